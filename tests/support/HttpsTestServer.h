@@ -1,18 +1,18 @@
-// The loopback HTTPS server of tests/support/https_server.py as one object:
-// its working folder (test CA in ca.pem, requests.log), its docroot, and the
-// ports it announced. One per suite: making its certificates takes a while.
+// The loopback HTTPS server of tools/https_server.py (sim::LoopbackHttpsServer)
+// on folders of the test's own: its working folder (test CA in ca.pem,
+// requests.log), its docroot, and the ports it announced. One per suite:
+// making its certificates takes a while.
 #pragma once
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/TestProcess.h"
+#include "tools/LoopbackHttpsServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,36 +23,19 @@ class HttpsTestServer
 public:
     // Starts the server and waits for its ready line; check started().
     HttpsTestServer()
+        : server(folder.path(), root.path(), testing_support::boundedWaitMs(30000)),
+          httpsPort(server.httpsPort),
+          mismatchPort(server.mismatchPort),
+          httpPort(server.httpPort),
+          stallPort(server.stallPort)
     {
-        process = TestProcess::start(
-            { "/usr/bin/python3", sourceRoot() + "/tests/support/https_server.py", folder.path(), root.path() });
-        if (!process)
-            return;
-        const auto line = process->readLine(testing_support::boundedWaitMs(30000));
-        if (!line || line->rfind("ready ", 0) != 0)
-            return;
-        std::istringstream fields(line->substr(6));
-        for (std::string field; fields >> field;)
-        {
-            const auto eq = field.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const auto name = field.substr(0, eq);
-            const int port = std::atoi(field.c_str() + eq + 1);
-            if (name == "https")
-                httpsPort = port;
-            else if (name == "mismatch")
-                mismatchPort = port;
-            else if (name == "http")
-                httpPort = port;
-            else if (name == "stall")
-                stallPort = port;
-        }
     }
 
-    bool started() const { return httpsPort != 0; }
+    bool started() const { return server.started(); }
+    // Why it did not start.
+    const std::string& failure() const { return server.failure(); }
 
-    std::string caBundle() const { return folder.file("ca.pem"); }
+    std::string caBundle() const { return server.caBundle(); }
     const std::string& docroot() const { return root.path(); }
     std::string docrootFile(const std::string& path) const { return root.path() + "/" + trimSlash(path); }
     std::string workFile(const std::string& name) const { return folder.file(name); }
@@ -80,7 +63,7 @@ public:
     // GETs of the absolute path so far, in the server's log.
     std::size_t gets(const std::string& path) const
     {
-        std::ifstream log(folder.file("requests.log"));
+        std::ifstream log(server.requestLog());
         std::size_t n = 0;
         for (std::string line; std::getline(log, line);)
             if (line.rfind("GET " + path + " ", 0) == 0)
@@ -100,13 +83,14 @@ public:
         return true;
     }
 
-    int httpsPort = 0, mismatchPort = 0, httpPort = 0, stallPort = 0;
-
 private:
     static std::string trimSlash(const std::string& path) { return path.rfind('/', 0) == 0 ? path.substr(1) : path; }
 
     TempFolder folder, root;
-    std::unique_ptr<TestProcess> process;
+    sim::LoopbackHttpsServer server;
+
+public:
+    const int httpsPort, mismatchPort, httpPort, stallPort;
 };
 
 // A suite sharing one server: started before its first test, stopped after
@@ -120,7 +104,10 @@ protected:
         delete server;
         server = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(server->started()) << "the loopback HTTPS server did not start"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->started()) << "the loopback HTTPS server did not start: " << server->failure();
+    }
 
     static inline HttpsTestServer* server = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestProcess.h"
 #include "tests/update/BenchmarkSupport.h"
+#include "tools/LoopbackHttpsServer.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/firmware/FirmwareImages.h"
 
@@ -137,14 +138,9 @@ private:
         std::ofstream(served("fw.bin"), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
         made = testing_support::writeMd5sumDigest(docroot.string(), "fw.bin", "fw.md5", 30000);
 
-        server = testing_support::TestProcess::start({ "/usr/bin/python3",
-                                                       testing_support::sourceRoot() + "/tests/support/https_server.py",
-                                                       serverFolder.string(), docroot.string() });
-        if (!server)
-            return;
-        const auto line = server->readLine(testing_support::boundedWaitMs(60000));
-        if (line && line->rfind("ready https=", 0) == 0)
-            port = std::atoi(line->c_str() + 12);
+        server = std::make_unique<sim::LoopbackHttpsServer>(serverFolder.string(), docroot.string(),
+                                                            testing_support::boundedWaitMs(60000));
+        port = server->httpsPort;
     }
     // The downloader posts its signals to a message loop, run by the
     // benchmark's own thread.
@@ -153,7 +149,7 @@ private:
     const fs::path& root = folder.path();
     fs::path serverFolder, docroot;
     // Declared after the folder: the server stops before its files go.
-    std::unique_ptr<testing_support::TestProcess> server;
+    std::unique_ptr<sim::LoopbackHttpsServer> server;
     int port = 0;
     bool made = false;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Loopback HTTPS servers for the tests of the fetcher and of its callers.
+"""Loopback HTTPS servers for the tests of the fetcher and of its callers,
+and the demo's update host.
 
 https_server.py FOLDER [DOCROOT]
 
@@ -9,7 +10,9 @@ FOLDER (ca.pem is the CA to trust), then serves on 127.0.0.1:
   mismatch certificate for the name wrong.example only, signed by the test CA
   http     the same routes without TLS
   stall    accepts connections and never says anything
-and prints one line "ready https=P mismatch=P http=P stall=P".
+and prints one line "ready https=P mismatch=P http=P stall=P". It serves until
+its standard input closes: its parent holds the other end, so it ends with
+that one however it ends, and nothing of it wakes while nobody asks.
 
 Every request is appended to FOLDER/requests.log as it is answered, one line
 "METHOD PATH STATUS" (STATUS "-" for a request that is never answered),
@@ -314,7 +317,8 @@ def serve(certificate):
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(os.path.join(folder, certificate + ".pem"), os.path.join(folder, certificate + ".key"))
         server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    # Blocks until a request comes: there is no shutdown to look for.
+    threading.Thread(target=server.serve_forever, kwargs={"poll_interval": None}, daemon=True).start()
     return server.server_address[1]
 
 
@@ -336,8 +340,7 @@ def stall():
 make_certificates()
 http_port = serve(None)
 print(f"ready https={serve('good')} mismatch={serve('wrong')} http={http_port} stall={stall()}", flush=True)
-# Ends with the test that started it, also when that one dies without
-# stopping it: an orphan would hold the test's output open and stall CTest.
-parent = os.getppid()
-while os.getppid() == parent:
-    time.sleep(0.5)
+# Ends with whoever started it, also when that one dies without stopping it:
+# an orphan would hold a test's output open and stall CTest.
+while sys.stdin.buffer.read(4096):
+    pass
