@@ -3,6 +3,7 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FatVolume.h"
 #include "platform/storage/Md5.h"
+#include "tools/SimulatedFirmware.h"
 #include "tools/SteppingClock.h"
 
 #include <algorithm>
@@ -34,9 +35,9 @@ std::string trimmedLowerCase(std::string text)
 
 } // namespace
 
-struct ConsoleUpdateUnit::Core
+struct ConsoleUpdateChannel::Core
 {
-    Core(ConsoleStorageFakes& s, sim::SteppingClock& c, Config cfg)
+    Core(ConsoleStorageFakes& s, Clock& c, Config cfg)
         : storage(s),
           clock(c),
           config(std::move(cfg)),
@@ -140,15 +141,27 @@ struct ConsoleUpdateUnit::Core
         return archive && crypto::toHex(*archive) == trimmedLowerCase(digest);
     }
 
-    void settle()
+    // The version an archive made for the simulated units names.
+    std::optional<VersionTriple> archiveVersion() const
+    {
+        std::ifstream archive(mountPoint() + "/" + archiveName, std::ios::binary);
+        std::vector<std::uint8_t> head(128, 0);
+        archive.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+        head.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, archive.gcount())));
+        return sim::versionOfImage(head);
+    }
+
+    // Whether a mount is still due after this look.
+    bool settle()
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (mountDueAt && clock.nowMs() >= *mountDueAt)
             mount();
+        return mountDueAt.has_value();
     }
 
     ConsoleStorageFakes& storage;
-    sim::SteppingClock& clock;
+    Clock& clock;
     mutable std::mutex mutex;
     const Config config;
     std::uint16_t productId;
@@ -166,150 +179,208 @@ struct ConsoleUpdateUnit::Core
     std::vector<std::uint8_t> received;
     int mountCount = 0;
     int restartCount = 0;
+    std::function<void(const VersionTriple&)> installedTold;
 };
 
-ConsoleUpdateUnit::ConsoleUpdateUnit(ConsoleStorageFakes& storage, sim::SteppingClock& c, Config config)
-    : core(std::make_shared<Core>(storage, c, std::move(config))), clock(c)
+ConsoleUpdateChannel::ConsoleUpdateChannel(ConsoleStorageFakes& storage, Clock& clock, Config config)
+    : core(std::make_shared<Core>(storage, clock, std::move(config))),
+      steppingClock(dynamic_cast<sim::SteppingClock*>(&clock))
 {
-    hook = clock.addStepHook([weak = std::weak_ptr<Core>(core)] {
-        if (auto unit = weak.lock())
-            unit->settle();
-    });
+    const auto settle = [weak = std::weak_ptr<Core>(core)] {
+        auto unit = weak.lock();
+        return unit != nullptr && unit->settle();
+    };
+    // A stepping clock's sleepers move it without running its timers.
+    if (steppingClock != nullptr)
+        hook = steppingClock->addStepHook([settle] { settle(); });
+    else
+        mountTimer = std::make_unique<PeriodicTimer>(clock, [this, settle] {
+            if (!settle())
+                mountTimer->stop();
+        });
 }
 
-ConsoleUpdateUnit::~ConsoleUpdateUnit()
+ConsoleUpdateChannel::~ConsoleUpdateChannel()
 {
-    clock.removeStepHook(hook);
+    mountTimer.reset();
+    if (steppingClock != nullptr)
+        steppingClock->removeStepHook(hook);
+}
+
+const ConsoleUpdateChannel::Config& ConsoleUpdateChannel::config() const
+{
+    return core->config;
+}
+
+void ConsoleUpdateChannel::onInstalled(std::function<void(const VersionTriple&)> told)
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    core->installedTold = std::move(told);
+}
+
+ConsoleUpdateUnit::ConsoleUpdateUnit(ConsoleStorageFakes& storage, sim::SteppingClock& clock, Config config)
+    : ConsoleUpdateChannel(storage, clock, std::move(config))
+{
 }
 
 hid::DeviceDesc ConsoleUpdateUnit::description() const
 {
-    auto d = consoleDescription(core->config.serial);
-    d.productId = core->config.productId;
+    auto d = consoleDescription(config().serial);
+    d.productId = config().productId;
     return d;
 }
 
-void ConsoleUpdateUnit::setAnswer(std::uint8_t command, Answer answer)
+void ConsoleUpdateChannel::setAnswer(std::uint8_t command, Answer answer)
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->answers[command] = answer;
 }
 
-void ConsoleUpdateUnit::setVersion(std::array<std::uint8_t, 8> bytes)
+void ConsoleUpdateChannel::setVersion(std::array<std::uint8_t, 8> bytes)
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->version = bytes;
 }
 
-void ConsoleUpdateUnit::setMountDelayMs(std::optional<int> ms)
+void ConsoleUpdateChannel::setMountDelayMs(std::optional<int> ms)
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->mountDelayMs = ms;
 }
 
-void ConsoleUpdateUnit::setReturn(Return how)
+void ConsoleUpdateChannel::setReturn(Return how)
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->returnHow = how;
 }
 
-void ConsoleUpdateUnit::setReturnDelayMs(int ms)
+void ConsoleUpdateChannel::setReturnDelayMs(int ms)
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->returnDelayMs = ms;
 }
 
-void ConsoleUpdateUnit::leaveOn(std::uint8_t command, bool afterAnswer)
+void ConsoleUpdateChannel::leaveOn(std::uint8_t command, bool afterAnswer)
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->leaving = std::make_pair(command, afterAnswer);
 }
 
-void ConsoleUpdateUnit::showVolume()
+void ConsoleUpdateChannel::showVolume()
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->mount();
 }
 
-void ConsoleUpdateUnit::pullCable()
+void ConsoleUpdateChannel::pullCable()
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->leave(core->replier);
 }
 
-std::vector<ConsoleUpdateUnit::Install> ConsoleUpdateUnit::installs() const
+std::vector<ConsoleUpdateChannel::Install> ConsoleUpdateChannel::installs() const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     return core->installDone;
 }
 
-std::vector<std::uint8_t> ConsoleUpdateUnit::commands() const
+std::vector<std::uint8_t> ConsoleUpdateChannel::commands() const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     return core->received;
 }
 
-bool ConsoleUpdateUnit::showingVolume() const
+bool ConsoleUpdateChannel::showingVolume() const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     return core->mounted();
 }
 
-std::string ConsoleUpdateUnit::mountPoint() const
+std::string ConsoleUpdateChannel::mountPoint() const
 {
     return core->mountPoint();
 }
 
-std::string ConsoleUpdateUnit::volumeFolder() const
+std::string ConsoleUpdateChannel::volumeFolder() const
 {
     return core->mountPoint();
 }
 
-std::string ConsoleUpdateUnit::volumeSource() const
+std::string ConsoleUpdateChannel::volumeSource() const
 {
     return core->source();
 }
 
-int ConsoleUpdateUnit::mounts() const
+int ConsoleUpdateChannel::mounts() const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     return core->mountCount;
 }
 
-int ConsoleUpdateUnit::restarts() const
+int ConsoleUpdateChannel::restarts() const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     return core->restartCount;
 }
 
-usb::DeviceInfo ConsoleUpdateUnit::usbDevice() const
+usb::DeviceInfo ConsoleUpdateChannel::usbDevice() const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     return core->usbDevice();
 }
 
-void ConsoleUpdateUnit::onPlugged(Replier& reply)
+void ConsoleUpdateChannel::plugged(Replier& reply)
 {
-    FakeConsole::onPlugged(reply);
     std::lock_guard<std::mutex> lock(core->mutex);
     core->replier = reply;
     core->list();
+}
+
+void ConsoleUpdateUnit::onPlugged(Replier& reply)
+{
+    FakeConsole::onPlugged(reply);
+    plugged(reply);
 }
 
 bool ConsoleUpdateUnit::onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply)
 {
     if (reportId != commandReport)
         return FakeConsole::onOutputReport(reportId, bytes, reply);
+    takeCommand(bytes, reply);
+    return true;
+}
 
+void ConsoleUpdateChannel::takeCommand(const std::vector<std::uint8_t>& bytes, Replier& reply)
+{
+    std::optional<VersionTriple> installed;
+    std::function<void(const VersionTriple&)> told;
+    bool mountDue = false;
+    int mountInMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(core->mutex);
+        mountDue = answer(bytes, reply, installed);
+        mountInMs = core->mountDelayMs.value_or(0);
+        if (installed)
+            told = core->installedTold;
+    }
+    if (mountDue && mountTimer != nullptr)
+        mountTimer->start(std::max(1, mountInMs));
+    if (installed && told)
+        told(*installed);
+}
+
+// With the core's lock held: whether a mount fell due.
+bool ConsoleUpdateChannel::answer(const std::vector<std::uint8_t>& bytes, Replier& reply,
+                                  std::optional<VersionTriple>& installed)
+{
     const std::uint8_t command = bytes.empty() ? 0 : bytes[0];
-    std::lock_guard<std::mutex> lock(core->mutex);
     Core& c = *core;
     c.replier = reply;
     c.received.push_back(command);
     if (c.leaving && c.leaving->first == command && !c.leaving->second)
     {
         c.leave(reply);
-        return true;
+        return false;
     }
 
     const auto found = c.answers.find(command);
@@ -327,45 +398,54 @@ bool ConsoleUpdateUnit::onOutputReport(std::uint8_t reportId, const std::vector<
     if (leavesAfter)
     {
         c.leave(reply);
-        return true;
+        return false;
     }
     if (answer == Answer::refuse)
-        return true;
+        return false;
 
     switch (command)
     {
         case 'M':
-            if (c.mountDelayMs)
-                c.mountDueAt = c.clock.nowMs() + std::max(0, *c.mountDelayMs);
-            break;
+            if (!c.mountDelayMs)
+                return false;
+            c.mountDueAt = c.clock.nowMs() + std::max(0, *c.mountDelayMs);
+            return true;
         case 'R':
             ++c.restartCount;
             c.unmount();
-            break;
+            return false;
         case 'U':
         {
             Install install;
             install.volumeEjected = !c.mounted();
             install.filesMatch = c.filesMatch();
             c.installDone.push_back(install);
+            std::optional<std::uint16_t> release;
             if (install.filesMatch)
+            {
                 c.version = c.config.installedVersion;
+                if (const auto named = c.archiveVersion())
+                {
+                    c.version = { named->major, named->minor, named->patch, 0, 0, 0, 0, 1 };
+                    release = sim::releaseNumberOf(*named);
+                }
+                installed = VersionTriple { c.version[0], c.version[1], c.version[2] };
+            }
             c.unmount();
             c.unlist();
             switch (c.returnHow)
             {
-                case Return::sameId: reply.reenumerate(c.productId, c.returnDelayMs); break;
+                case Return::sameId: reply.reenumerate(c.productId, c.returnDelayMs, release); break;
                 case Return::otherProductId:
                     c.productId = c.config.otherProductId;
-                    reply.reenumerate(c.productId, c.returnDelayMs);
+                    reply.reenumerate(c.productId, c.returnDelayMs, release);
                     break;
                 case Return::never: reply.unplug(); break;
             }
-            break;
+            return false;
         }
-        default: break;
+        default: return false;
     }
-    return true;
 }
 
 } // namespace hidsim

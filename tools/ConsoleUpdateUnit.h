@@ -1,7 +1,9 @@
-// A simulated console for its operating-system update: the simulated
-// console (FakeConsole, which keeps taking the state chunks of report 3)
-// that also takes the update commands of report 1 and shows its storage as
-// a real folder, mounted in the storage fakes on a disk of its USB device.
+// A simulated console's operating-system update: the update commands of
+// report 1 and the console's storage shown as a real folder, mounted in the
+// storage fakes on a disk of its USB device (ConsoleUpdateChannel); and the
+// simulated console for the updater's tests (ConsoleUpdateUnit: the random
+// FakeConsole, which keeps taking the state chunks of report 3, with the
+// channel). The out-of-box console of the demo takes the channel too.
 //
 // Report 1 (63 bytes, the command in byte 0), with the default answers:
 //   'V' -> 63 bytes: 'A', two zero bytes, the eight version bytes (3-10).
@@ -13,7 +15,10 @@
 //   'U' -> 'A'; it leaves the bus (its volume and USB entry with it),
 //       checks the files on its volume (the archive's MD5 against the MD5
 //       file), and comes back returnDelayMs later with the same serial:
-//       under its product id, under otherProductId, or never.
+//       under its product id, under otherProductId, or never. An archive
+//       made for the simulated units (tools/SimulatedFirmware.h) gives the
+//       version it then reports, as its release too; another one
+//       installedVersion.
 //   'R' -> 'A'; its update service restarts: the volume goes, and a mount
 //       still due is dropped. It stays on the bus.
 // Other commands of report 1 go unanswered. An eject through the fakes'
@@ -21,16 +26,21 @@
 // out or refused ('N' in byte 0); an unanswered command is still carried
 // out, a refused one is not.
 //
-// Delays are measured on the SteppingClock, whose steps mount a volume that
-// has fallen due; it must outlive the unit. Scripts and queries: any thread.
+// Delays are measured on the clock given, which must outlive the channel:
+// a SteppingClock's steps mount a volume that has fallen due, on any other
+// clock a timer of its own does while a mount is due. Scripts and queries:
+// any thread.
 #pragma once
 
+#include "common/Clock.h"
 #include "platform/storage/FakeStorage.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "tools/FakeConsole.h"
+#include "update/manifest/VersionTriple.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +63,7 @@ struct ConsoleStorageFakes
     storage::FakeVolumeEjector ejector { &mounts };
 };
 
-class ConsoleUpdateUnit : public FakeConsole
+class ConsoleUpdateChannel
 {
 public:
     static constexpr std::uint8_t commandReport = 1;
@@ -93,11 +103,21 @@ public:
         int returnDelayMs = 20000;
     };
 
-    ConsoleUpdateUnit(ConsoleStorageFakes& storage, sim::SteppingClock& clock, Config config);
-    ~ConsoleUpdateUnit() override;
+    ConsoleUpdateChannel(ConsoleStorageFakes& storage, Clock& clock, Config config);
+    virtual ~ConsoleUpdateChannel();
 
-    // Its HID description (vendor, product, serial, 256-byte reports).
-    hid::DeviceDesc description() const;
+    ConsoleUpdateChannel(const ConsoleUpdateChannel&) = delete;
+    ConsoleUpdateChannel& operator=(const ConsoleUpdateChannel&) = delete;
+
+    const Config& config() const;
+
+    // A report-1 command, on the writer's thread; and the console's arrival
+    // on the bus.
+    void takeCommand(const std::vector<std::uint8_t>& bytes, Replier& reply);
+    void plugged(Replier& reply);
+    // Told on the writer's thread, without the channel's lock, when an
+    // install whose files matched is done: the version it reports from now on.
+    void onInstalled(std::function<void(const VersionTriple&)> told);
 
     // --- scripts -----------------------------------------------------------
 
@@ -134,14 +154,26 @@ public:
     int restarts() const;
     usb::DeviceInfo usbDevice() const;
 
-    bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) override;
-    void onPlugged(Replier& reply) override;
-
 private:
     struct Core;
+    bool answer(const std::vector<std::uint8_t>& bytes, Replier& reply, std::optional<VersionTriple>& installed);
+
     std::shared_ptr<Core> core;
-    sim::SteppingClock& clock;
+    sim::SteppingClock* steppingClock = nullptr;
     int hook = 0;
+    std::unique_ptr<PeriodicTimer> mountTimer; // on a clock that is no SteppingClock
+};
+
+class ConsoleUpdateUnit : public FakeConsole, public ConsoleUpdateChannel
+{
+public:
+    ConsoleUpdateUnit(ConsoleStorageFakes& storage, sim::SteppingClock& clock, Config config);
+
+    // Its HID description (vendor, product, serial, 256-byte reports).
+    hid::DeviceDesc description() const;
+
+    bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) override;
+    void onPlugged(Replier& reply) override;
 };
 
 } // namespace hidsim

@@ -513,11 +513,42 @@ OutOfBoxConsole::OutOfBoxConsole(ConsoleModel model, const std::string& serial, 
         calling = std::make_unique<FakeConsoleCalling>(*this, clock, code);
 }
 
-OutOfBoxConsole::~OutOfBoxConsole() = default;
+OutOfBoxConsole::~OutOfBoxConsole()
+{
+    poster.cancel();
+    if (updateChannel != nullptr)
+        updateChannel->onInstalled({});
+}
 
 void OutOfBoxConsole::reportFirmware(const std::string& version)
 {
     setBuilds(tree(), consoleModel, version);
+}
+
+void OutOfBoxConsole::takeUpdates(std::shared_ptr<ConsoleUpdateChannel> channel)
+{
+    updateChannel = std::move(channel);
+    updateChannel->onInstalled([this](const VersionTriple& installed) {
+        const auto version = formatVersionTriple(installed);
+        reportSetting("firmware", version);
+        // Read by the program from the tree once the console is back.
+        poster.post([this, version] { reportFirmware(version); });
+    });
+}
+
+bool OutOfBoxConsole::onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply)
+{
+    if (updateChannel == nullptr || reportId != ConsoleUpdateChannel::commandReport)
+        return FakeConsole::onOutputReport(reportId, bytes, reply);
+    updateChannel->takeCommand(bytes, reply);
+    return true;
+}
+
+void OutOfBoxConsole::onPlugged(Replier& reply)
+{
+    FakeConsole::onPlugged(reply);
+    if (updateChannel != nullptr)
+        updateChannel->plugged(reply);
 }
 
 OutOfBoxConsole::TransferModeWatch::TransferModeWatch(OutOfBoxConsole& o)

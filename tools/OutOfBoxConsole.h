@@ -14,6 +14,8 @@
 
 #include "common/Clock.h"
 #include "engine/KnownUsbDevices.h"
+#include "platform/system/MessageThreadPoster.h"
+#include "tools/ConsoleUpdateUnit.h"
 #include "tools/FakeConsole.h"
 #include "tools/FakeConsoleCalling.h"
 
@@ -53,6 +55,15 @@ public:
     // Message thread.
     void reportFirmware(const std::string& version);
 
+    // Before it is plugged: it takes its operating-system update through
+    // channel (report 1), and once one is installed reports the version it
+    // brought, in its tree and to its setting observer as its "firmware".
+    void takeUpdates(std::shared_ptr<ConsoleUpdateChannel> channel);
+    ConsoleUpdateChannel* updates() const { return updateChannel.get(); }
+
+    bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) override;
+    void onPlugged(Replier& reply) override;
+
     // Told when the console offers its pad storage on USB and when it takes
     // it back: a second after it enters pad transfer mode (SYSTEM's
     // transferModeType 2, as the program or the console sets it), the time
@@ -82,6 +93,8 @@ private:
     std::unique_ptr<PadRemountResponder> remount;
     std::unique_ptr<TransferModeWatch> watch;
     std::unique_ptr<FakeConsoleCalling> calling;
+    std::shared_ptr<ConsoleUpdateChannel> updateChannel; // set before plugging
+    MessageThreadPoster poster;
 };
 
 } // namespace hidsim

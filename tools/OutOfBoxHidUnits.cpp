@@ -178,9 +178,11 @@ std::shared_ptr<WirelessReceiverUnit> outOfBoxReceiver(std::uint16_t productId)
     return charged(std::make_shared<WirelessReceiverUnit>(), productId);
 }
 
-std::shared_ptr<UsbMicrophoneUnit> outOfBoxMicrophone(std::uint16_t productId)
+namespace {
+
+template <typename Unit>
+std::shared_ptr<Unit> withFactoryMacros(std::shared_ptr<Unit> unit, std::uint16_t productId)
 {
-    auto unit = std::make_shared<UsbMicrophoneUnit>(productId);
     if (const auto macros = factoryMacrosOf(productId))
     {
         unit->setMacro(0, macros->depth);
@@ -188,6 +190,22 @@ std::shared_ptr<UsbMicrophoneUnit> outOfBoxMicrophone(std::uint16_t productId)
         unit->setMacro(2, macros->punch);
     }
     return unit;
+}
+
+} // namespace
+
+std::shared_ptr<UsbMicrophoneUnit> outOfBoxMicrophone(std::uint16_t productId)
+{
+    return withFactoryMacros(std::make_shared<UsbMicrophoneUnit>(productId), productId);
+}
+
+std::shared_ptr<UsbBootloaderUnit> bootloaderMicrophone(std::uint16_t productId)
+{
+    UsbBootloaderUnit::Config config;
+    config.normalProductId = productId;
+    config.bootloaderProductId = bootloaderProductIdOf(productId);
+    config.startsInBootloader = true;
+    return withFactoryMacros(std::make_shared<UsbBootloaderUnit>(config), productId);
 }
 
 void storeFactoryProcessing(const std::shared_ptr<UsbMicrophoneUnit>& unit, const hid::DeviceDesc& description)

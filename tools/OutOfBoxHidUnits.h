@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/hid/Hid.h"
+#include "tools/UsbBootloaderUnit.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
@@ -38,6 +39,9 @@ std::shared_ptr<WirelessReceiverUnit> outOfBoxReceiver(std::uint16_t productId);
 
 // A microphone or the interface of the product with its macros.
 std::shared_ptr<UsbMicrophoneUnit> outOfBoxMicrophone(std::uint16_t productId);
+// A microphone of the product waiting in its USB bootloader for its
+// firmware, which it then runs with its factory settings.
+std::shared_ptr<UsbBootloaderUnit> bootloaderMicrophone(std::uint16_t productId);
 // The maker's processing of the unit's product, each processor off, stored
 // as the unit keeps it: sent by the program's own chain on a bench of the
 // unit's own, with the description it is plugged with (its firmware decides

@@ -8,6 +8,7 @@
 #include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/WirelessUnit.h"
+#include "tools/WirelessUpdateUnit.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/manifest/UpdateConstants.h"
 
@@ -104,6 +105,11 @@ bool isConsole(const SimulatedUnit& unit)
     return unit.attachment == Attachment::hid && isConsoleDevice(unit.productId);
 }
 
+// How long a console that takes its update shows its storage after 'M' and
+// takes to install: a few seconds, so that its row's progress is seen.
+constexpr int consoleMountMs = 1500;
+constexpr int consoleInstallMs = 5000;
+
 // A tone of seconds, as the console keeps its pad sounds and the
 // transmitters their recordings: 48 kHz, 24 bits, stereo.
 bool writeTone(const juce::File& file, double hz, double seconds = 1.0)
@@ -189,8 +195,9 @@ const std::vector<SimulatedUnit>& simulatedUnits()
 {
     using A = Attachment;
     static const std::vector<SimulatedUnit> units {
-        { "orca-alpha", "Orca Alpha (in its bootloader)", A::hid, bootloaderProductIdOf(P::orcaAlpha), "OA-1", nullptr,
-          nullptr, nullptr, "a microphone waiting in its bootloader: listed as to be updated" },
+        { "orca-alpha", "Orca Alpha (in its bootloader)", A::hid, bootloaderProductIdOf(P::orcaAlpha), "OA-1",
+          [] { return hidsim::bootloaderMicrophone(P::orcaAlpha); }, nullptr, nullptr,
+          "a microphone waiting in its bootloader: listed as to be updated", nullptr, true },
         { "lumara-usb", "Lumara (its USB link)", A::usbList, P::lumaraUsb, "LMR-A", nullptr, nullptr, nullptr,
           "the video console seen on USB only: its tile" },
         { "mixara-studio", "Mixara Studio", A::hid, P::mixaraStudio, "MXS-1",
@@ -198,7 +205,7 @@ const std::vector<SimulatedUnit>& simulatedUnits()
           "the flagship console: home, input setup, channel windows, pads, settings, calling" },
         { "mixara-compact", "Mixara Compact", A::hid, P::mixaraCompact, "MXC-1",
           [] { return outOfBoxConsole(P::mixaraCompact, "MXC-1"); }, nullptr, nullptr,
-          "the compact console: its home, input setup, pads and settings" },
+          "the compact console: its home, input setup, pads and settings", nullptr, true },
         { "tidel", "Tidel", A::hid, P::tidel, "TDL-1", [] { return outOfBoxConsole(P::tidel, "TDL-1"); }, nullptr,
           nullptr, "the streaming console: audio setup, quick setup, mixes, settings" },
         { "stage", "Lumara on the network", A::network, 0, "LMR-B", nullptr, "127.0.0.2", "Stage",
@@ -220,7 +227,7 @@ const std::vector<SimulatedUnit>& simulatedUnits()
         { "airlet-2-tx", "Airlet 2 TX", A::hid, P::airlet2TxC, "A2T-1", [] { return wirelessUnit(P::airlet2TxC); },
           nullptr, nullptr, "its transmitter on USB: recordings, disk jobs" },
         { "minnow-rx", "Minnow RX", A::hid, P::minnowRx, "MRX-1", [] { return minnowReceiver(); }, nullptr, nullptr,
-          "a compact wireless receiver, its transmitter paired" },
+          "a compact wireless receiver, its transmitter paired", nullptr, true },
         { "minnow-tx", "Minnow TX", A::hid, P::minnowTx, "MTX-1", [] { return wirelessUnit(P::minnowTx); }, nullptr,
           nullptr, "its transmitter on USB" },
         { "vesper-rx", "Vesper RX", A::hid, P::vesperRx, "VRX-1",
@@ -274,9 +281,15 @@ std::vector<std::string> simulatedUnitListing()
         {
             std::string name = unit.name;
             name.resize(width, ' ');
-            lines.push_back(name + "  " + unit.product + ": " + (unit.shows != nullptr ? unit.shows : ""));
+            lines.push_back(name + "  " + unit.product + ": " + (unit.shows != nullptr ? unit.shows : "")
+                            + (unit.startsBehind ? "; starts one version behind, its update offered" : ""));
         }
     return lines;
+}
+
+bool inBootloader(const SimulatedUnit& unit)
+{
+    return RecognisedProducts().IsBootloaderProductId(makerUsbVendorId, unit.productId);
 }
 
 std::vector<const SimulatedUnit*> partsOf(const SimulatedUnit& unit)
@@ -379,11 +392,6 @@ VersionTriple outOfBoxFirmware(std::uint16_t productId)
     return { 1, 0, 0 };
 }
 
-std::uint16_t releaseNumberOf(const VersionTriple& v)
-{
-    return std::uint16_t(v.major << 8 | (v.minor & 0x0F) << 4 | (v.patch & 0x0F));
-}
-
 std::vector<std::pair<int, usbaudio::GainRange>> soundCardGains(std::uint16_t productId)
 {
     // The interface has a control per input (elements 1 and 2); the
@@ -441,14 +449,15 @@ NetworkConsole::NetworkConsole(const std::string& address, const std::string& se
 {
 }
 
-SimulatedDesk::SimulatedDesk(bool onLoopback) : usbList(std::make_shared<Usb::Detector>(registry, systemClock()))
+SimulatedDesk::SimulatedDesk(bool onLoopback)
+    : usbList(std::make_shared<Usb::Detector>(registry, systemClock())), clock(systemClock())
 {
     if (onLoopback)
         interfaces.set({ netif::loopbackEthernet() });
 }
 
-SimulatedDesk::SimulatedDesk(SteppingClock& clock, bool onLoopback)
-    : backend(clock), usbList(std::make_shared<Usb::Detector>(registry, clock))
+SimulatedDesk::SimulatedDesk(SteppingClock& steppingClock, bool onLoopback)
+    : backend(steppingClock), usbList(std::make_shared<Usb::Detector>(registry, steppingClock)), clock(steppingClock)
 {
     if (onLoopback)
         interfaces.set({ netif::loopbackEthernet() });
@@ -473,8 +482,7 @@ hid::DeviceDesc SimulatedDesk::descriptionOf(const SimulatedUnit& unit)
         d.maxInputReportSize = 65;
         d.hasReportIds = true;
     }
-    // A unit in its bootloader tells no firmware of its product.
-    d.releaseNumber = unit.model ? releaseNumberOf(outOfBoxFirmware(unit.productId)) : 0x0100;
+    d.releaseNumber = unit.model && !inBootloader(unit) ? releaseNumberOf(outOfBoxFirmware(unit.productId)) : 0x0100;
     return d;
 }
 
@@ -620,8 +628,10 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
             auto model = unit.model ? unit.model() : nullptr;
             auto description = descriptionOf(unit);
             const auto firmware = outOfBox ? firmwareOf(unit) : VersionTriple { 1, 0, 0 };
-            if (unit.model)
+            if (unit.model && !inBootloader(unit))
                 description.releaseNumber = releaseNumberOf(firmware);
+            if (outOfBox)
+                takeUpdates(unit, model.get(), firmware);
             if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()); console != nullptr && outOfBox)
             {
                 console->reportFirmware(formatVersionTriple(firmware));
@@ -638,7 +648,8 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
                 writeTransmitterDisk(unit);
                 wireless->onDiskFormat([this, &unit] { formatTransmitterDisk(unit); });
             }
-            if (auto mic = std::dynamic_pointer_cast<hidsim::UsbMicrophoneUnit>(model); mic != nullptr && outOfBox)
+            if (auto mic = std::dynamic_pointer_cast<hidsim::UsbMicrophoneUnit>(model);
+                mic != nullptr && outOfBox && !inBootloader(unit))
                 hidsim::storeFactoryProcessing(mic, description);
             if (auto* reporter = dynamic_cast<ReportsSettings*>(model.get()); reporter != nullptr && settingLog)
                 reporter->observeSettings(observerOf(settingLog, unit.name));
@@ -666,6 +677,34 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
                 console.answers->observeSettings(observerOf(settingLog, unit.name));
             return;
         }
+    }
+}
+
+void SimulatedDesk::takeUpdates(const SimulatedUnit& unit, hidsim::UnitModel* model, const VersionTriple& firmware)
+{
+    if (!updatesOffered || !unit.startsBehind)
+        return;
+    if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model); console != nullptr && volumes != juce::File())
+    {
+        hidsim::ConsoleUpdateChannel::Config config;
+        config.serial = unit.serial;
+        config.productId = config.otherProductId = unit.productId;
+        config.root = volumes.getChildFile("updates").getChildFile(unit.serial).getFullPathName().toStdString();
+        config.disk = "/dev/sdu";
+        config.version = { firmware.major, firmware.minor, firmware.patch, 0, 0, 0, 0, 1 };
+        config.mountDelayMs = consoleMountMs;
+        config.returnDelayMs = consoleInstallMs;
+        console->takeUpdates(std::make_shared<hidsim::ConsoleUpdateChannel>(updateStorage, clock, config));
+    }
+    if (auto* receiver = dynamic_cast<hidsim::WirelessReceiverUnit*>(model))
+    {
+        hidsim::WirelessUpdateUnit::Config config;
+        config.productId = unit.productId;
+        config.releaseNumber = releaseNumberOf(firmware);
+        auto updates = std::make_shared<hidsim::WirelessUpdateUnit>(config);
+        updates->setActiveImage(simulatedImage(unit.productId, firmware, wirelessMainImageBytes));
+        updates->expectImage(std::uint32_t(wirelessMainImageBytes));
+        receiver->takeUpdates(std::move(updates), true);
     }
 }
 
@@ -702,6 +741,10 @@ bool SimulatedDesk::unplug(const SimulatedUnit& unit)
         return false;
     if (isConsole(unit))
         offerVolume(unit.serial, false);
+    // The desktop lets go of a console's update volume with its cable.
+    for (const auto& model : it->second.models)
+        if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()); console && console->updates())
+            console->updates()->pullCable();
     for (const auto handle : it->second.handles)
     {
         backend.unplug(handle);
@@ -733,6 +776,10 @@ void SimulatedDesk::plugNetworkConsole(const std::string& address, const std::st
 
 void SimulatedDesk::unplugAll()
 {
+    for (const auto& [name, placed] : onDesk)
+        for (const auto& model : placed.models)
+            if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()); console && console->updates())
+                console->updates()->pullCable();
     for (const auto& unit : plugged)
         backend.unplug(unit);
     plugged.clear();

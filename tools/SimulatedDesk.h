@@ -15,11 +15,14 @@
 #include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "tools/AnsweringVideoConsole.h"
+#include "tools/ConsoleUpdateUnit.h"
 #include "tools/FakeConsoleBeacon.h"
 #include "tools/FakeVideoConsole.h"
+#include "tools/SimulatedFirmware.h"
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "update/manifest/VersionTriple.h"
+#include "update/updaters/Mixara2FirmwareUpdater.h"
 
 #include <juce_core/juce_core.h>
 
@@ -66,6 +69,9 @@ struct SimulatedUnit
     // charge case: that unit's name. Plugged and unplugged with it, never
     // chosen on its own.
     const char* partOf = nullptr;
+    // One unit of each updater family: the units' update host offers it the
+    // next version of its firmware, which it takes (SimulatedDesk::offerUpdates).
+    bool startsBehind = false;
 };
 
 // Every row of the table, parts too.
@@ -78,6 +84,9 @@ std::string simulatedUnitNames();
 std::vector<std::string> simulatedUnitListing();
 // The rows that come with unit.
 std::vector<const SimulatedUnit*> partsOf(const SimulatedUnit& unit);
+// A unit plugged under its product's bootloader id: it tells no firmware of
+// its product and has no settings.
+bool inBootloader(const SimulatedUnit& unit);
 
 // The units a comma-separated list of short names chooses, in its order
 // ("all": every unit); error names the first name that is empty, unknown,
@@ -117,9 +126,6 @@ std::vector<std::string> deskCommandListing();
 // the program carries for it, else the first with every feature the
 // program's pages offer (consoles) or 1.0.0.
 VersionTriple outOfBoxFirmware(std::uint16_t productId);
-// A version as a USB release number (and a receiver's status word) carry it:
-// major in the high byte, minor and patch a nibble each.
-std::uint16_t releaseNumberOf(const VersionTriple& version);
 
 // The input gain controls of the product's sound card: each element with an
 // input volume and its range in dB; none for a product without one.
@@ -197,6 +203,16 @@ public:
     // tables require of their products.
     void requireFirmware(const FirmwareTables& tables);
 
+    // The units of the table that start behind are plugged from now on as
+    // the units' update host serves them (tools/UnitsUpdateHost.h): each
+    // takes its family's update and then reports the version it brought, a
+    // receiver tells of an unfinished update until then (the program asks
+    // it before it takes it on), and a console shows its storage for its
+    // update in the console storage below (once volumes have a folder).
+    void offerUpdates() { updatesOffered = true; }
+    // What the program's console updates mount, copy to and eject.
+    const ConsoleStorageServices* consoleStorage() const { return &consoleServices; }
+
     // The consoles' storage volumes (their pad sounds, one a serial, under
     // volumeRoots(), where the session looks for them, while the console is
     // in pad transfer mode) and the transmitters' disks live in folder from
@@ -227,6 +243,7 @@ public:
     usbaudio::InputGainBackend& loggedGains();
 
     hidsim::VirtualHidBackend backend; // outlives the program, which talks to it
+    hidsim::ConsoleStorageFakes updateStorage; // the consoles' storage as their updates show it
     usb::FakeRegistry registry;
     std::shared_ptr<Usb::Detector> usbList;
     netif::FakeInterfaceLister interfaces;
@@ -255,6 +272,13 @@ private:
     // What formatting leaves of its disk: nothing (on the unit's writer's thread).
     void formatTransmitterDisk(const SimulatedUnit& unit) const;
 
+    // The update a unit of the table that starts behind takes, when it is offered.
+    void takeUpdates(const SimulatedUnit& unit, hidsim::UnitModel* model, const VersionTriple& firmware);
+
+    Clock& clock;
+    ConsoleStorageServices consoleServices { &updateStorage.mounts, &updateStorage.blocks, &updateStorage.registry,
+                                             &updateStorage.ejector };
+    bool updatesOffered = false;
     std::map<std::string, OnDesk> onDesk; // by the table's names
     std::map<std::uint16_t, VersionTriple> required;
     juce::File volumes;

@@ -1,5 +1,7 @@
 #include "tools/UsbBootloaderUnit.h"
 
+#include "tools/SimulatedFirmware.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -202,6 +204,7 @@ void UsbBootloaderUnit::restart(Replier& reply)
 {
     std::uint16_t productId = 0;
     std::optional<std::uint16_t> release;
+    std::optional<VersionTriple> booted;
     int offMs = 0;
     {
         std::lock_guard<std::mutex> lock(unitMutex);
@@ -222,6 +225,9 @@ void UsbBootloaderUnit::restart(Replier& reply)
             bootloader = false;
             productId = config.normalProductId;
             release = config.normalRelease;
+            booted = sim::versionOfImage(installed);
+            if (booted)
+                release = sim::releaseNumberOf(*booted);
         }
         else
         {
@@ -231,6 +237,8 @@ void UsbBootloaderUnit::restart(Replier& reply)
         }
     }
     reply.reenumerate(productId, offMs, release);
+    if (booted)
+        reportSetting("firmware", formatVersionTriple(*booted));
 }
 
 void UsbBootloaderUnit::onPlugged(Replier&)

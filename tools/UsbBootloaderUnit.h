@@ -17,6 +17,9 @@
 //   report 2 ['E', lo, hi] -> ['E', 'A'], the index of the next block
 //   report 3 (block)     -> ['P', 'A'], the block stored at its index (at the
 //                        end without 'E'); faults apply with onlyFor('P')
+// Back on its normal firmware after an image made for the simulated units
+// (tools/SimulatedFirmware.h), it reports that image's version as its
+// release and tells it to its setting observer as its "firmware".
 // An old bootloader (oldBootloader) takes its first 'R' in the bootloader as
 // the end of its own update: what it received since is kept apart as the
 // second image, and it comes back under the bootloader id with
@@ -54,7 +57,8 @@ public:
         std::uint32_t blockSizeField = 64;            // the 'I' reply's bytes 4-7
         std::uint8_t bootloaderVersion[2] = { 1, 0 }; // the 'I' reply's bytes 2-3
         int restartOffMs = 300;
-        // The bcdDevice under each id (nullopt: as plugged).
+        // The bcdDevice under each id (nullopt: as plugged, or as an image
+        // made for it names).
         std::optional<std::uint16_t> normalRelease;
         std::optional<std::uint16_t> bootloaderRelease;
         bool oldBootloader = false;

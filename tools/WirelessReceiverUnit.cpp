@@ -1,6 +1,10 @@
 #include "tools/WirelessReceiverUnit.h"
 
+#include "tools/SimulatedFirmware.h"
+#include "tools/WirelessUpdateUnit.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace hidsim {
 
@@ -42,6 +46,50 @@ void WirelessReceiverUnit::setTransmitter(int n, const Transmitter& state)
 void WirelessReceiverUnit::removeTransmitter(int n)
 {
     setTransmitter(n, {});
+}
+
+void WirelessReceiverUnit::takeUpdates(std::shared_ptr<WirelessUpdateUnit> updates, bool reportsPending)
+{
+    {
+        std::lock_guard<std::mutex> lock(slotsMutex);
+        updater = std::move(updates);
+        running = updater->activeImage();
+    }
+    if (reportsPending)
+        setUpdateReply('6', std::vector<std::uint8_t> { 1 });
+}
+
+bool WirelessReceiverUnit::onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply)
+{
+    if (updater == nullptr || !WirelessUpdateUnit::takes(reportId, bytes))
+        return WirelessUnit::onOutputReport(reportId, bytes, reply);
+    const bool accepted = updater->onOutputReport(reportId, bytes, reply);
+    followUpdate();
+    return accepted;
+}
+
+void WirelessReceiverUnit::onPlugged(Replier& reply)
+{
+    WirelessUnit::onPlugged(reply);
+    if (updater != nullptr)
+    {
+        updater->onPlugged(reply);
+        followUpdate();
+    }
+}
+
+void WirelessReceiverUnit::followUpdate()
+{
+    auto now = updater->activeImage();
+    {
+        std::lock_guard<std::mutex> lock(slotsMutex);
+        if (now == running)
+            return;
+        running = now;
+    }
+    setUpdateReply('6', std::vector<std::uint8_t> { 0 });
+    if (const auto version = sim::versionOfImage(now))
+        reportSetting("firmware", formatVersionTriple(*version));
 }
 
 std::array<std::uint8_t, WirelessReceiverUnit::statusBytes> WirelessReceiverUnit::statusRecord(int n) const

@@ -35,7 +35,10 @@
 //   report 1 ['M', 3]     -> ['M', 'A']: the smallest system's pairing (its
 //                           transmitters pair by being there)
 // Each is answered even while the slot is empty (product 0). Everything
-// else goes to WirelessUnit (the receiver's own parameters).
+// else goes to WirelessUnit (the receiver's own parameters), but for a
+// receiver that takes its firmware update (takeUpdates): the update
+// channel's session and restart commands and the loader's and main image's
+// reports go to its WirelessUpdateUnit, which restarts it into what it took.
 //
 // Status record, from reply byte 2: 0-3 serial LE32, 8-9 version LE16, 14
 // lock-mute, 15 backup flag, 16 parameter 6, 17 always flag, 18 LEDs, 20
@@ -50,11 +53,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace hidsim {
+
+class WirelessUpdateUnit;
 
 class WirelessReceiverUnit : public WirelessUnit
 {
@@ -99,6 +105,17 @@ public:
 
     // The status record as the unit holds it, before it is cut to the entry size.
     std::array<std::uint8_t, statusBytes> statusRecord(int n) const;
+
+    // Before it is plugged: its firmware update goes through updates, which
+    // must run the image it is plugged with. With reportsPending it tells
+    // of an unfinished update ('6' answers 1), as a unit to be updated
+    // first, until it runs an image that an update brought; then it tells
+    // its setting observer that image's version as its "firmware".
+    void takeUpdates(std::shared_ptr<WirelessUpdateUnit> updates, bool reportsPending);
+    std::shared_ptr<WirelessUpdateUnit> updates() const { return updater; }
+
+    bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) override;
+    void onPlugged(Replier& reply) override;
 
     int presenceCommands(int n) const;
     // The reads of transmitter n's status record so far.
@@ -148,8 +165,13 @@ private:
     static std::array<std::uint8_t, statusBytes> recordOf(const Transmitter& t);
     void applyForwarded(Slot& slot, int n, std::uint8_t sub, const std::vector<std::uint8_t>& request);
 
+    // After a report the updater took: what it runs now, if new, is told.
+    void followUpdate();
+
     mutable std::mutex slotsMutex;
     std::array<Slot, 2> slots {};
+    std::shared_ptr<WirelessUpdateUnit> updater; // set before plugging
+    std::vector<std::uint8_t> running;           // the image the updater ran when last looked at (slotsMutex)
 };
 
 } // namespace hidsim

@@ -1,5 +1,7 @@
 #include "tools/WirelessUpdateUnit.h"
 
+#include "tools/SimulatedFirmware.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -30,6 +32,16 @@ bool isAnswered(std::uint8_t command)
 } // namespace
 
 WirelessUpdateUnit::WirelessUpdateUnit() : WirelessUpdateUnit(Config {}) {}
+
+bool WirelessUpdateUnit::takes(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes)
+{
+    if (reportId == imageReport || reportId == loaderReport || reportId == dataReport)
+        return true;
+    if (reportId != updateReport || bytes.empty())
+        return false;
+    const std::uint8_t c = bytes[0];
+    return isAnswered(c) || c == 'R' || c == 'Y' || c == 'Z';
+}
 
 WirelessUpdateUnit::WirelessUpdateUnit(Config c)
     : WirelessLoaderUnit(c.radioFlashBytes, c.dspFlashBytes),
@@ -146,9 +158,11 @@ std::vector<std::string> WirelessUpdateUnit::imageFaults() const
 // With unitMutex held.
 std::uint16_t WirelessUpdateUnit::releaseFor(const std::vector<std::uint8_t>& image, std::uint16_t otherwise) const
 {
-    if (!releaseOfImage)
-        return otherwise;
-    return releaseOfImage(image).value_or(otherwise);
+    if (releaseOfImage)
+        return releaseOfImage(image).value_or(otherwise);
+    if (const auto version = sim::versionOfImage(image))
+        return sim::releaseNumberOf(*version);
+    return otherwise;
 }
 
 // With unitMutex held.
@@ -241,33 +255,41 @@ bool WirelessUpdateUnit::onOutputReport(std::uint8_t reportId, const std::vector
         return accepted;
     }
 
-    std::lock_guard<std::mutex> lock(unitMutex);
-    if (std::exchange(restartAfterAnswer, false))
+    std::optional<VersionTriple> booted;
     {
-        // Into its update mode: the session goes on.
-        restartAs({ {}, currentProductId, currentRelease }, *config.restartAfterOpenMs, reply, true);
-        return true;
-    }
-    if (!restarting)
-        return true;
-    if (command == 'Z' && expected && prefix >= *expected)
-    {
-        Running next;
-        next.image = received;
-        next.productId = successorOf(active.productId);
-        next.release = releaseFor(next.image, active.release);
-        received.assign(*expected, 0);
-        prefix = 0;
-        if (config.confirms)
-            trial = next;
+        std::lock_guard<std::mutex> lock(unitMutex);
+        if (std::exchange(restartAfterAnswer, false))
+        {
+            // Into its update mode: the session goes on.
+            restartAs({ {}, currentProductId, currentRelease }, *config.restartAfterOpenMs, reply, true);
+            return true;
+        }
+        if (!restarting)
+            return true;
+        if (command == 'Z' && expected && prefix >= *expected)
+        {
+            Running next;
+            next.image = received;
+            next.productId = successorOf(active.productId);
+            next.release = releaseFor(next.image, active.release);
+            received.assign(*expected, 0);
+            prefix = 0;
+            if (config.confirms)
+                trial = next;
+            else
+                active = next;
+            restartAs(next, config.restartOffMs, reply);
+            booted = sim::versionOfImage(next.image);
+        }
         else
-            active = next;
-        restartAs(next, config.restartOffMs, reply);
-        return true;
+        {
+            // Any other restart boots the image that stays: an unconfirmed one is dropped.
+            trial.reset();
+            restartAs(active, config.restartOffMs, reply);
+        }
     }
-    // Any other restart boots the image that stays: an unconfirmed one is dropped.
-    trial.reset();
-    restartAs(active, config.restartOffMs, reply);
+    if (booted)
+        reportSetting("firmware", formatVersionTriple(*booted));
     return true;
 }
 

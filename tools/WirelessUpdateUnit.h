@@ -24,7 +24,9 @@
 // A chunk outside a session or of another length is a recorded fault.
 //
 // The HID release number it comes back with after a commit is the test's
-// (setReleaseOf); otherwise it keeps the one it was plugged with.
+// (setReleaseOf), else the version an image made for the simulated units
+// names (tools/SimulatedFirmware.h), which it also tells its setting
+// observer as its "firmware"; otherwise it keeps the one it was plugged with.
 // Everything can be set and read from any thread, before or after plugging.
 #pragma once
 
@@ -89,6 +91,10 @@ public:
     WirelessUpdateUnit();
     explicit WirelessUpdateUnit(Config config);
     ~WirelessUpdateUnit() override;
+
+    // Whether a report is one of an update: the update channel's session and
+    // restart commands, a loader or data report, a chunk of the main image.
+    static bool takes(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes);
 
     // --- the main image ---
     // The image the unit runs on (before any update: what the test set).

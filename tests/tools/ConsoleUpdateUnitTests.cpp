@@ -1,7 +1,8 @@
 // The simulated console of the operating-system update: its answers on
-// report 1, the volume it mounts in the storage fakes on its own disk, its
-// install (checked against digest files written by md5sum) and its return,
-// and the scripted faults.
+// report 1, the volume it mounts in the storage fakes on its own disk (on a
+// stepping clock and on the system's), its install (checked against digest
+// files written by md5sum, the version an archive made for it names) and
+// its return, and the scripted faults.
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbMassStorage.h"
 #include "platform/storage/FatVolume.h"
@@ -9,6 +10,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tools/ConsoleUpdateUnit.h"
+#include "tools/OutOfBoxConsole.h"
+#include "tools/SimulatedFirmware.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 
@@ -358,4 +361,56 @@ TEST_F(ConsoleUnitBench, StateChunksStillReachTheConsole)
     backend.flush();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return u.counters().requests == 1; }));
     EXPECT_TRUE(u.commands().empty());
+}
+
+// An archive made for the simulated units names the version the console
+// installs: it answers 'V' with it, comes back with it as its release and
+// tells it, once.
+TEST_F(ConsoleUnitBench, AnArchiveMadeForItInstallsTheVersionItNames)
+{
+    auto& u = make();
+    std::vector<VersionTriple> told;
+    u.onInstalled([&told](const VersionTriple& v) { told.push_back(v); });
+    u.showVolume();
+    const auto archive = sim::simulatedImage(48, { 2, 5, 0 }, 4096);
+    std::ofstream(u.volumeFolder() + "/archive.tar.gz", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    ASSERT_TRUE(testing_support::writeMd5sumDigest(u.volumeFolder(), "archive.tar.gz", "archive.md5"));
+    ASSERT_TRUE(storage.ejector.eject(u.mountPoint()));
+
+    ask('U');
+    EXPECT_EQ(told, std::vector<VersionTriple> { (VersionTriple { 2, 5, 0 }) });
+    passMs(20000);
+    ASSERT_TRUE(backend.isPlugged(handle));
+    EXPECT_EQ(backend.description(handle)->releaseNumber, sim::releaseNumberOf({ 2, 5, 0 }));
+    reopen();
+    EXPECT_EQ(ask('V').at(0).bytes, versionReply({ 2, 5, 0, 0, 0, 0, 0, 1 }));
+}
+
+// On a clock that is no stepping clock (the demo's, the system's) a timer
+// of the channel's own mounts the volume once its delay has passed.
+TEST(ConsoleUpdateChannel, OnTheSystemClockItsVolumeMountsOnceItsDelayHasPassed)
+{
+    VirtualHidBackend backend;
+    ASSERT_TRUE(backend.start());
+    testing_support::TempFolder root;
+    ConsoleStorageFakes storage;
+    ConsoleUpdateChannel::Config config;
+    config.root = root.path();
+    config.mountDelayMs = 50;
+    auto console = std::make_shared<OutOfBoxConsole>(ConsoleModel::flagship, config.serial, "1.6.0");
+    auto channel = std::make_shared<ConsoleUpdateChannel>(storage, systemClock(), config);
+    console->takeUpdates(channel);
+    const auto handle = backend.plug({ FakeConsole::consoleDescription(config.serial), console });
+    auto device = backend.open(backend.description(handle)->osUniqueId);
+    ASSERT_NE(device, nullptr);
+
+    Bytes request(ConsoleUpdateChannel::reportBytes, 0);
+    request[0] = 'M';
+    ASSERT_TRUE(device->write(ConsoleUpdateChannel::commandReport, request.data(), request.size()));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return channel->showingVolume(); },
+                                           testing_support::boundedWaitMs(config.mountDelayMs)));
+    EXPECT_EQ(channel->mounts(), 1);
+    device.reset();
+    channel->pullCable();
 }

@@ -471,7 +471,7 @@ TEST_F(OutOfBoxHidUnits, EveryValueAUnitReportsIsOneItsPagesShow)
     for (const auto& unit : sim::simulatedUnits())
     {
         // A part comes with its unit; a unit in its bootloader has no settings.
-        if (unit.attachment != sim::Attachment::hid || !unit.model || isConsoleDevice(unit.productId)
+        if (unit.attachment != sim::Attachment::hid || sim::inBootloader(unit) || isConsoleDevice(unit.productId)
             || unit.partOf != nullptr)
             continue;
         SCOPED_TRACE(unit.name);

@@ -12,6 +12,7 @@
 #include "tests/support/TestProcess.h"
 #include "tools/OutOfBoxConsole.h"
 #include "tools/SimulatedDesk.h"
+#include "tools/UnitsUpdateHost.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/manifest/UpdateConstants.h"
 
@@ -116,7 +117,8 @@ TEST(SimulatedDesk, EveryUnitComesWithItsProductsCurrentFirmwareAndAtLeastWhatTh
 {
     for (const auto& unit : sim::simulatedUnits())
     {
-        if (unit.attachment != sim::Attachment::hid || !unit.model)
+        // A unit in its bootloader tells no firmware of its product.
+        if (unit.attachment != sim::Attachment::hid || sim::inBootloader(unit))
             continue;
         SCOPED_TRACE(unit.name);
         const auto release = sim::SimulatedDesk::descriptionOf(unit).releaseNumber;
@@ -149,6 +151,27 @@ TEST(SimulatedDesk, EveryUnitComesWithItsProductsCurrentFirmwareAndAtLeastWhatTh
     EXPECT_EQ(desk.firmwareOf(*sim::findSimulatedUnit("mixara-compact")), sim::outOfBoxFirmware(ProductIds::mixaraCompact));
     const auto handle = desk.plug(studio);
     EXPECT_EQ(desk.backend.description(handle)->releaseNumber, 0x0234);
+}
+
+// One unit of each updater family starts behind, and the units' update host
+// offers each the next version of its firmware in a package of its family.
+TEST(SimulatedDesk, OneUnitOfEachUpdaterFamilyStartsBehindAndIsOfferedTheNextVersion)
+{
+    std::vector<std::string> families;
+    for (const auto& unit : sim::simulatedUnits())
+    {
+        if (!unit.startsBehind)
+            continue;
+        SCOPED_TRACE(unit.name);
+        families.push_back(isConsoleDevice(unit.productId)      ? "console"
+                           : isWirelessReceiver(unit.productId) ? "wireless receiver"
+                           : sim::inBootloader(unit)            ? "USB bootloader"
+                                                                : "other");
+        EXPECT_EQ(sim::UnitsUpdateHost::offeredTo(unit), sim::nextVersionOf(sim::outOfBoxFirmware(unit.productId)));
+        EXPECT_NE(sim::UnitsUpdateHost::packagePath(unit), "");
+    }
+    std::sort(families.begin(), families.end());
+    EXPECT_EQ(families, (std::vector<std::string> { "USB bootloader", "console", "wireless receiver" }));
 }
 
 TEST(SimulatedDesk, EachMicrophonesSoundCardHasItsGainRangeHalfWayUp)
