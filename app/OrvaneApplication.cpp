@@ -250,6 +250,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     environment.notice = [this](const std::string& line) { tell(line); };
     environment.installedUdevRule = platform().installedUdevRule();
     environment.session.awaitingFirmwareTables = askingUpdateHost;
+    environment.consoleStorage = platform().consoleStorage();
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,

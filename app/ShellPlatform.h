@@ -23,6 +23,7 @@ class InstanceLock;
 class PowerEvents;
 class QuitSignals;
 class UserNotifier;
+struct ConsoleStorageServices;
 namespace hid {
 class Backend;
 }
@@ -104,6 +105,9 @@ public:
         return {};
     }
     virtual std::function<std::string(const std::string& diskIdentifier)> transmitterVolumeFinder() { return {}; }
+    // The mounts, disks, USB list and ejector a console's update goes
+    // through; null: the system's own.
+    virtual const ConsoleStorageServices* consoleStorage() { return nullptr; }
     // What the widgets' announcements to screen readers go to.
     virtual AccessibilityAnnouncer& accessibilityAnnouncer()
     {

@@ -68,7 +68,8 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
       hidDevices(std::make_unique<HidDevices>(
           environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend, clockOf(environment),
           tables.recognisedProducts, environment.notice, environment.installedUdevRule)),
-      firmwareUpdater(std::make_unique<GenericFirmwareUpdater>(firmware, *hidDevices)),
+      firmwareUpdater(std::make_unique<GenericFirmwareUpdater>(
+          firmware, *hidDevices, GenericFirmwareUpdaterOptions { true, environment.consoleStorage })),
       backUp(std::make_unique<Airlet2BackUp>(*hidDevices, *backgroundThread, environment.backupFolder)),
       checker(std::make_unique<Airlet2Checker>(*hidDevices, *backgroundThread)),
       diskFormatter(std::make_unique<Airlet2DiskFormatter>(*hidDevices, *backgroundThread)),

@@ -39,6 +39,7 @@ class FilePlayer;
 class OrvaneContents;
 class PadAssigner;
 class SyncMultiClient;
+struct ConsoleStorageServices;
 
 namespace juce {
 class AudioFormatManager;
@@ -82,6 +83,9 @@ struct EngineEnvironment
     // The udev rule of the program's install, which those notices name;
     // empty for a program run from its build folder.
     std::string installedUdevRule;
+    // What a console's update mounts, copies to and ejects; null: the
+    // system's own. Outlives the engine.
+    const ConsoleStorageServices* consoleStorage = nullptr;
 };
 
 class OrvaneEngine

@@ -150,6 +150,7 @@ public:
         };
     }
     AccessibilityAnnouncer& accessibilityAnnouncer() override { return announcer; }
+    const ConsoleStorageServices* consoleStorage() override { return consoleServices; }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -193,6 +194,8 @@ public:
     std::shared_ptr<Usb::Detector> usb;
     netif::InterfaceLister* interfaces = nullptr;
     usbaudio::InputGainBackend* gains = nullptr;
+    // What a console's update mounts and copies to; null: the system's own.
+    const ConsoleStorageServices* consoleServices = nullptr;
     // Runs once, when the application first asks for the engine's
     // environment: after start-up has narrowed the recognised products,
     // before the engine exists.
