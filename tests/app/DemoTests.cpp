@@ -15,6 +15,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tools/SimulatedDesk.h"
+#include "tools/UnitsUpdateHost.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,7 @@ TEST(Demo, ItsHelpListsEveryUnitWithWhatItShowsOnOneLine)
         const auto end = run.output.find('\n', at + 1);
         const auto line = run.output.substr(at + 1, end - at - 1);
         EXPECT_NE(line.find(std::string(unit.product) + ": " + unit.shows), std::string::npos) << line;
+        EXPECT_EQ(line.find("starts one version behind") != std::string::npos, unit.startsBehind) << line;
     }
     EXPECT_NE(run.output.find("plug NAME"), std::string::npos) << "how to plug and unplug";
 }
@@ -476,6 +478,147 @@ TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
         EXPECT_NE(refused->find(command.typed), std::string::npos) << *refused;
     }
     EXPECT_NE(help->find("; the units are: " + sim::simulatedUnitNames()), std::string::npos) << *help;
+    EXPECT_EQ(endDemo(demo), 0);
+}
+
+// The bands of a colour in a grab, top to bottom: rows that hold at least
+// minPixels near it, each run of such rows with the middle of its pixels.
+std::vector<juce::Point<int>> bandsOf(const juce::Image& shot, juce::uint32 colour, int minPixels = 20)
+{
+    std::vector<juce::Point<int>> bands;
+    long long sumX = 0, sumY = 0, n = 0;
+    const auto close = [&] {
+        if (n > 0)
+            bands.push_back({ int(sumX / n), int(sumY / n) });
+        sumX = sumY = n = 0;
+    };
+    for (int y = 0; y < shot.getHeight(); ++y)
+    {
+        long long rowX = 0, rowN = 0;
+        for (int x = 0; x < shot.getWidth(); ++x)
+            if (near(shot.getPixelAt(x, y), colour, 8))
+            {
+                rowX += x;
+                ++rowN;
+            }
+        if (rowN < minPixels)
+        {
+            close();
+            continue;
+        }
+        sumX += rowX;
+        sumY += rowN * y;
+        n += rowN;
+    }
+    close();
+    return bands;
+}
+
+// A click at p of the display's root window, the pointer moved there first.
+void clickAt(const std::string& env, juce::Point<int> p)
+{
+    testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y) },
+                              testing_support::boundedWaitMs(10000), { env });
+    testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000), { env });
+}
+
+// The display read back until bands of the firmware window's blue
+// (0xff5394f6) answer ready, at most until: those bands; none when they never did.
+std::optional<std::vector<juce::Point<int>>> blueBandsWhen(const std::string& display,
+                                                           const std::function<bool(std::size_t)>& ready,
+                                                           std::chrono::steady_clock::time_point until)
+{
+    do
+    {
+        const auto shot = testing_support::grabWindow("root", display);
+        if (shot.isValid())
+            if (auto bands = bandsOf(shot, 0xff5394f6); ready(bands.size()))
+                return bands;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < until);
+    return std::nullopt;
+}
+
+// The units that start one version behind, updated in the demo as a user
+// does it, from the demo's own update host: the first tile's red badge opens
+// the firmware window, where each row offers its update; Update All and the
+// wireless warning's "I have my wireless devices ready" run them all to their
+// end, each unit telling the firmware it then runs.
+TEST(Demo, ItsUnitsThatStartBehindAreUpdatedFromItsOwnUpdateHostToTheEnd)
+{
+    std::string names;
+    std::set<std::string> expected;
+    for (const auto& unit : sim::simulatedUnits())
+        if (unit.startsBehind)
+        {
+            names += (names.empty() ? "" : ",") + std::string(unit.name);
+            expected.insert(std::string(unit.name)
+                            + ": firmware = " + formatVersionTriple(*sim::UnitsUpdateHost::offeredTo(unit)));
+        }
+    auto demo = startDemo({ "--own-display", "--log", "--units", names });
+    ASSERT_NE(demo.process, nullptr);
+    ASSERT_FALSE(demo.display.empty()) << "scripts/demo named no display";
+    const auto env = "DISPLAY=" + demo.display;
+    const auto window = windowOn(demo.display);
+    ASSERT_FALSE(window.empty()) << "no window on " << demo.display;
+
+    // Each tile listed as to be updated, its badge red; the first one's clicked.
+    const auto top = OrvaneApplication::MainWindow::titleBarHeight;
+    const auto badgeOf = [&](const juce::Image& shot, int tile) {
+        return bandsOf(shot.getClippedImage({ 0, top + 90 * tile, 310, 90 }), 0xffff0000, 4);
+    };
+    const auto tiles = grabUntilShown(
+        window, demo.display,
+        [&](const juce::Image& shot) {
+            std::vector<std::string> faults;
+            for (int tile = 0; tile < int(expected.size()); ++tile)
+                if (badgeOf(shot, tile).empty())
+                    faults.push_back("no badge on tile " + std::to_string(tile));
+            return faults;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(90));
+    ASSERT_EQ(tiles.faults, std::vector<std::string> {});
+    const auto badge = badgeOf(tiles.shot, 0).front() + juce::Point<int>(0, top);
+    // A row's Update each, and Update All: the window's blue bands, lowest last.
+    const auto rowsReady = [&](std::size_t bands) { return bands == expected.size() + 1; };
+    std::optional<std::vector<juce::Point<int>>> offered;
+    for (int attempt = 0; attempt < 3 && !offered; ++attempt)
+    {
+        testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window,
+                                    std::to_string(badge.x), std::to_string(badge.y) },
+                                  testing_support::boundedWaitMs(10000), { env });
+        testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000), { env });
+        offered = blueBandsWhen(demo.display, rowsReady, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    }
+    ASSERT_TRUE(offered) << "no firmware window offering every unit its update";
+    testing_support::keepScreenshot(testing_support::grabWindow("root", demo.display), "demo-firmware-offered.png");
+
+    // Update All; then the warning, whose one blue band is its "ready".
+    std::optional<std::vector<juce::Point<int>>> warning;
+    for (int attempt = 0; attempt < 3 && !warning; ++attempt)
+    {
+        clickAt(env, offered->back());
+        warning = blueBandsWhen(
+            demo.display, [](std::size_t bands) { return bands == 1; },
+            std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    }
+    ASSERT_TRUE(warning) << "no wireless warning";
+    clickAt(env, warning->front());
+
+    std::set<std::string> told;
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(testing_support::boundedWaitMs(120000));
+    while (told.size() < expected.size())
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
+        const auto line = left.count() > 0 ? lineStarting(*demo.process, "", int(left.count())) : std::nullopt;
+        if (!line)
+            break;
+        if (line->find(": firmware = ") != std::string::npos)
+            told.insert(*line);
+    }
+    EXPECT_EQ(told, expected);
     EXPECT_EQ(endDemo(demo), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "app/OrvaneApplication.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "tools/SimulatedDesk.h"
+#include "tools/UnitsUpdateHost.h"
 #include "tools/demo/DemoCommands.h"
 #include "tools/demo/DemoFileService.h"
 #include "tools/demo/DemoShellPlatform.h"
@@ -38,12 +39,17 @@ constexpr const char* usage =
     "  --log             one line on standard output for each setting a unit receives, each question a\n"
     "                    page asks the video console and each change its file service makes to its\n"
     "                    files: unit, what, value\n"
-    "  --real-settings   the user's own settings, recording names and caches; without it they live in\n"
-    "                    a folder of the run's own, named at start (\"folder PATH\") and removed at the end\n"
+    "  --real-settings   the user's own settings, recording names and caches, and no update offered;\n"
+    "                    without it they live in a folder of the run's own, named at start (\"folder\n"
+    "                    PATH\") and removed at the end, with an update host that offers the units that\n"
+    "                    start one version behind their update\n"
     "  --file-service P  the video console's file service helper (the build's orvane-sftp-peer)\n"
     "  --check           checks the arguments and ends\n";
 
 DemoShellPlatform::Options demoOptions;
+
+// The update host makes its certificates with openssl before it says it is ready.
+constexpr int updateHostReadyMs = 30000;
 
 // Asked to end before the program's own handlers are in place.
 std::atomic<bool> endedEarly { false };
@@ -80,14 +86,20 @@ juce::File makeFolder(std::string& why)
 }
 
 // The run's own settings name a calling portal, so that the consoles'
-// hosting views show their join address and its QR code. Nothing asks it
-// anything: the demo's network is loopback only. After XDG_CONFIG_HOME is set.
-void nameCallingPortal()
+// hosting views show their join address and its QR code (nothing asks it
+// anything: the demo's network is loopback only), and the units' update
+// host when it runs. After XDG_CONFIG_HOME is set.
+void writeSettings(const std::string& updateHost)
 {
     juce::XmlElement settings("PROPERTIES");
-    auto* value = settings.createNewChildElement("VALUE");
-    value->setAttribute("name", SettingsKeys::callingPortalHost);
-    value->setAttribute("val", "portal.example");
+    const auto add = [&settings](const char* name, const std::string& text) {
+        auto* value = settings.createNewChildElement("VALUE");
+        value->setAttribute("name", name);
+        value->setAttribute("val", juce::String(text));
+    };
+    add(SettingsKeys::callingPortalHost, "portal.example");
+    if (!updateHost.empty())
+        add(SettingsKeys::updateHost, updateHost);
     const auto file = ApplicationSettings::defaultFile();
     if (!file.getParentDirectory().createDirectory() || !settings.writeTo(file))
         std::fprintf(stderr, "orvane-demo: cannot write %s\n", file.getFullPathName().toRawUTF8());
@@ -161,8 +173,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "orvane-demo: no folder of its own: %s\n", why.c_str());
         return 1;
     }
+    std::unique_ptr<sim::UnitsUpdateHost> updateHost;
     if (realSettings)
-        demoSay("settings the user's own (--real-settings)");
+        demoSay("settings the user's own (--real-settings): no update is offered");
     else
     {
         // Everything the program keeps under these folders (settings, recording
@@ -179,7 +192,15 @@ int main(int argc, char* argv[])
             }
         ::setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
-        nameCallingPortal();
+        // The units that start behind are offered their update by a host of
+        // the run's own, on loopback, which only the run's settings name.
+        updateHost = std::make_unique<sim::UnitsUpdateHost>(
+            options.folder.getChildFile("update-host").getFullPathName().toStdString(), updateHostReadyMs);
+        if (updateHost->running())
+            options.updateHostCa = updateHost->caBundle();
+        else
+            std::fprintf(stderr, "orvane-demo: the units' update host is off: %s\n", updateHost->failure().c_str());
+        writeSettings(updateHost->running() ? updateHost->host() : std::string());
         demoSay("folder " + options.folder.getFullPathName().toStdString());
     }
 
@@ -221,5 +242,6 @@ int main(int argc, char* argv[])
     // First: a demo that takes long to end may be cut short after this.
     folder.deleteRecursively();
     fileService.reset();
+    updateHost.reset();
     return status;
 }

@@ -23,6 +23,13 @@ DemoShellPlatform::DemoShellPlatform(Options o) : options(std::move(o))
         desk.logSettings([](const std::string& unit, const std::string& what, const std::string& value) {
             demoSay(unit + ": " + what + " = " + value);
         });
+    if (!options.updateHostCa.empty())
+    {
+        LinuxHttpsFetcher::Options trusting;
+        trusting.caBundle = options.updateHostCa;
+        updateFetcher = std::make_unique<LinuxHttpsFetcher>(trusting);
+        desk.offerUpdates();
+    }
 }
 
 DemoShellPlatform::~DemoShellPlatform()

@@ -11,6 +11,7 @@
 #include "app/LinuxShellPlatform.h"
 #include "app/ShellPlatform.h"
 #include "common/sigslot.h"
+#include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/system/FakeInstanceLock.h"
 #include "tools/SimulatedDesk.h"
 #include "tools/demo/DemoCommands.h"
@@ -40,6 +41,9 @@ public:
         // Set when the demo was asked to end before the program could take
         // the request itself: it then ends as soon as it runs.
         const std::atomic<bool>* endedEarly = nullptr;
+        // The CA of the units' update host, which the program's fetches
+        // trust in place of the system's; empty: no update host runs.
+        std::string updateHostCa;
     };
 
     explicit DemoShellPlatform(Options options);
@@ -50,7 +54,7 @@ public:
     PowerEvents& power() override { return system.power(); }
     QuitSignals& quitSignals() override { return system.quitSignals(); }
     AudioSystem& audio() override { return system.audio(); }
-    HttpsFetcher& https() override { return system.https(); }
+    HttpsFetcher& https() override { return updateFetcher != nullptr ? *updateFetcher : system.https(); }
     UserNotifier& notifier() override { return system.notifier(); }
     DocumentOpener& opener() override { return system.opener(); }
     Clock& clock() override { return system.clock(); }
@@ -81,6 +85,7 @@ public:
     {
         return [this](const std::string& disk) { return desk.transmitterVolume(disk); };
     }
+    const ConsoleStorageServices* consoleStorage() override { return desk.consoleStorage(); }
 
 private:
     void onCommand(const std::string& line);
@@ -94,6 +99,7 @@ private:
     sim::SimulatedDesk desk; // outlives the program, which talks to it
     // The demo runs from the build folder only: the fonts the build made.
     LinuxShellPlatform system { ORVANE_BUILT_FONTS };
+    std::unique_ptr<LinuxHttpsFetcher> updateFetcher; // trusting the update host's CA
     FakeInstanceLock lock;
     bool plugged = false;
     std::unique_ptr<DemoCommands> commands;
