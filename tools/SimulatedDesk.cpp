@@ -708,6 +708,14 @@ void SimulatedDesk::takeUpdates(const SimulatedUnit& unit, hidsim::UnitModel* mo
     }
 }
 
+void SimulatedDesk::pullUpdateCables(const OnDesk& placed)
+{
+    // The desktop lets go of a console's update volume with its cable.
+    for (const auto& model : placed.models)
+        if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()); console && console->updates())
+            console->updates()->pullCable();
+}
+
 hidsim::UnitHandle SimulatedDesk::plug(const SimulatedUnit& unit)
 {
     // A unit a test makes up is plugged as it is, each time.
@@ -741,10 +749,7 @@ bool SimulatedDesk::unplug(const SimulatedUnit& unit)
         return false;
     if (isConsole(unit))
         offerVolume(unit.serial, false);
-    // The desktop lets go of a console's update volume with its cable.
-    for (const auto& model : it->second.models)
-        if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()); console && console->updates())
-            console->updates()->pullCable();
+    pullUpdateCables(it->second);
     for (const auto handle : it->second.handles)
     {
         backend.unplug(handle);
@@ -777,9 +782,7 @@ void SimulatedDesk::plugNetworkConsole(const std::string& address, const std::st
 void SimulatedDesk::unplugAll()
 {
     for (const auto& [name, placed] : onDesk)
-        for (const auto& model : placed.models)
-            if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()); console && console->updates())
-                console->updates()->pullCable();
+        pullUpdateCables(placed);
     for (const auto& unit : plugged)
         backend.unplug(unit);
     plugged.clear();

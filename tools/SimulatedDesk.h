@@ -274,6 +274,7 @@ private:
 
     // The update a unit of the table that starts behind takes, when it is offered.
     void takeUpdates(const SimulatedUnit& unit, hidsim::UnitModel* model, const VersionTriple& firmware);
+    static void pullUpdateCables(const OnDesk& placed);
 
     Clock& clock;
     ConsoleStorageServices consoleServices { &updateStorage.mounts, &updateStorage.blocks, &updateStorage.registry,

@@ -23,62 +23,67 @@ constexpr std::size_t microphoneImageBytes = 16 * 1024;
 constexpr std::size_t radioImageBytes = 4096;
 constexpr std::uint32_t radioAddress = 0x1000;
 
-// The stem of a wireless model's archive entries, as its updater looks
-// them up ("<stem>_rx" and "_ota"); "" for a model the host has no archive for.
-std::string wirelessStem(std::uint16_t productId)
+// How the update host packs a unit's firmware, by its updater's family.
+enum class Packing
 {
-    using namespace ProductIds;
-    switch (productId)
-    {
-        case minnowTx:
-        case minnowRx: return "minnow";
-        case vesperTx:
-        case vesperRx: return "vesper";
-        case airlet3Tx:
-        case airlet3Rx: return "airlet3";
-        default: return {};
-    }
-}
-
-bool isWireless(std::uint16_t productId)
-{
-    return isWirelessReceiver(productId) || isWirelessTransmitter(productId);
-}
-
-// One unit's package: its file's name and bytes.
-struct Package
-{
-    std::string file;
-    Bytes bytes;
+    none,
+    console,  // an operating-system archive, copied to the console's volume
+    wireless, // a zip of the radio image (Intel HEX) and the main images
+    image,    // the image a USB bootloader writes
 };
 
-std::optional<Package> packageOf(const SimulatedUnit& unit, const VersionTriple& version)
+// The stem of the wireless model's archive entries, as its updater looks
+// them up ("<stem>_rx" and "_ota"); "" for a model the host has none for.
+std::string wirelessStem(std::uint16_t productId)
 {
-    const auto id = unit.productId;
-    const auto v = formatVersionTriple(version);
-    if (isConsoleDevice(id))
-        return Package { "archive.tar.gz", simulatedImage(id, version, consoleArchiveBytes) };
-    if (isWireless(id))
+    return productId == ProductIds::minnowRx || productId == ProductIds::minnowTx ? "minnow" : "";
+}
+
+Packing packingOf(std::uint16_t productId)
+{
+    if (isConsoleDevice(productId))
+        return Packing::console;
+    if (isWirelessReceiver(productId) || isWirelessTransmitter(productId))
+        return wirelessStem(productId).empty() ? Packing::none : Packing::wireless;
+    return manifestNameOf(productId).empty() ? Packing::none : Packing::image;
+}
+
+// The package's file name.
+std::string packageFile(std::uint16_t productId, const VersionTriple& version)
+{
+    switch (packingOf(productId))
     {
-        const auto stem = wirelessStem(id);
-        if (stem.empty())
-            return std::nullopt;
-        const auto radio = [&](const char* role) {
-            const auto hex = intelHex(simulatedImage(id, version, radioImageBytes), radioAddress);
-            return ZipItem { std::string("airlet2.5_nordic_") + role + "_" + v + "_sim.hex",
-                             Bytes(hex.begin(), hex.end()), 6 };
-        };
-        return Package {
-            stem + "_" + v + ".zip",
-            makeZip({ radio("rx"),
-                      radio("tx"),
-                      { stem + "_rx_" + v + "_ota.bin", simulatedImage(id, version, wirelessMainImageBytes), 6 },
-                      { stem + "_tx_" + v + "_ota.bin", simulatedImage(id, version, wirelessMainImageBytes), 6 } })
-        };
+        case Packing::console: return "archive.tar.gz";
+        case Packing::wireless: return wirelessStem(productId) + "_" + formatVersionTriple(version) + ".zip";
+        case Packing::image: return "firmware.bin";
+        case Packing::none: break;
     }
-    if (manifestNameOf(id).empty())
-        return std::nullopt;
-    return Package { "firmware.bin", simulatedImage(id, version, microphoneImageBytes) };
+    return {};
+}
+
+Bytes packageBytes(std::uint16_t productId, const VersionTriple& version)
+{
+    switch (packingOf(productId))
+    {
+        case Packing::console: return simulatedImage(productId, version, consoleArchiveBytes);
+        case Packing::wireless:
+        {
+            const auto stem = wirelessStem(productId), v = formatVersionTriple(version);
+            const auto radio = [&](const char* role) {
+                const auto hex = intelHex(simulatedImage(productId, version, radioImageBytes), radioAddress);
+                return ZipItem { std::string("airlet2.5_nordic_") + role + "_" + v + "_sim.hex",
+                                 Bytes(hex.begin(), hex.end()), 6 };
+            };
+            const auto main = [&](const char* role) {
+                return ZipItem { stem + "_" + role + "_" + v + "_ota.bin",
+                                 simulatedImage(productId, version, wirelessMainImageBytes), 6 };
+            };
+            return makeZip({ radio("rx"), radio("tx"), main("rx"), main("tx") });
+        }
+        case Packing::image: return simulatedImage(productId, version, microphoneImageBytes);
+        case Packing::none: break;
+    }
+    return {};
 }
 
 bool writeFile(const juce::File& file, const void* data, std::size_t size)
@@ -141,7 +146,7 @@ std::string UnitsUpdateHost::caBundle() const
 
 std::optional<VersionTriple> UnitsUpdateHost::offeredTo(const SimulatedUnit& unit)
 {
-    if (!unit.startsBehind || !packageOf(unit, {}))
+    if (!unit.startsBehind || packingOf(unit.productId) == Packing::none)
         return std::nullopt;
     return nextVersionOf(outOfBoxFirmware(unit.productId));
 }
@@ -151,7 +156,7 @@ std::string UnitsUpdateHost::packagePath(const SimulatedUnit& unit)
     const auto version = offeredTo(unit);
     if (!version)
         return {};
-    return "/firmware/" + std::string(unit.name) + "/" + packageOf(unit, *version)->file;
+    return "/firmware/" + std::string(unit.name) + "/" + packageFile(unit.productId, *version);
 }
 
 std::string UnitsUpdateHost::servedFile(const std::string& path) const
@@ -184,11 +189,11 @@ bool UnitsUpdateHost::writeDocroot()
         const auto version = offeredTo(unit);
         if (!version)
             continue;
-        const auto package = packageOf(unit, *version);
+        const auto package = packageBytes(unit.productId, *version);
         const auto path = packagePath(unit);
-        const auto digest = crypto::md5(package->bytes.data(), package->bytes.size());
+        const auto digest = crypto::md5(package.data(), package.size());
         const auto md5Path = path.substr(0, path.rfind('/') + 1) + "archive.md5";
-        if (!digest || !writeFile(docroot.getChildFile(path.substr(1)), package->bytes.data(), package->bytes.size()))
+        if (!digest || !writeFile(docroot.getChildFile(path.substr(1)), package.data(), package.size()))
             return false;
         const auto md5 = crypto::toHex(*digest) + "\n";
         if (!writeFile(docroot.getChildFile(md5Path.substr(1)), md5.data(), md5.size()))
@@ -197,7 +202,7 @@ bool UnitsUpdateHost::writeDocroot()
         using namespace FirmwareEntryKeys;
         const auto v = formatVersionTriple(*version);
         const auto channel = std::string(releaseChannelOf(unit.productId));
-        if (isConsoleDevice(unit.productId))
+        if (packingOf(unit.productId) == Packing::console)
         {
             const auto os = entry(osVersion, v, osUrl, at(path), osMd5, at(md5Path));
             switch (consoleModelOf(unit.productId))
