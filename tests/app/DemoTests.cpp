@@ -671,6 +671,10 @@ TEST(Demo, ItsSettingsNamesAndCachesLiveInAFolderOfItsOwnUnlessTheRealOnesAreAsk
                 own = line->substr(7);
         ASSERT_FALSE(own.empty()) << "the demo named its folder";
         EXPECT_TRUE(std::filesystem::is_directory(own + "/config"));
+        // Its units' update host, on loopback, named there.
+        EXPECT_NE(testing_support::readWhole(own + "/config/Kelm/Mixara App.settings")
+                      .find("name=\"UpdateHost\" val=\"127.0.0.1:"),
+                  std::string::npos);
         ASSERT_TRUE(windowShows(demo.display));
         // Its settings are written once it ends (SIGTERM, as at a terminal's Ctrl-C).
         EXPECT_EQ(endDemo(demo), 0);
@@ -684,7 +688,10 @@ TEST(Demo, ItsSettingsNamesAndCachesLiveInAFolderOfItsOwnUnlessTheRealOnesAreAsk
     ASSERT_FALSE(demo.display.empty());
     ASSERT_TRUE(windowShows(demo.display));
     EXPECT_EQ(endDemo(demo), 0);
-    EXPECT_TRUE(std::filesystem::exists(config.path() + "/Kelm/Mixara App.settings")) << "the user's own settings";
+    const auto settings = config.path() + "/Kelm/Mixara App.settings";
+    EXPECT_TRUE(std::filesystem::exists(settings)) << "the user's own settings";
+    // The demo's update host lives in its own settings only.
+    EXPECT_EQ(testing_support::readWhole(settings).find("127.0.0.1"), std::string::npos);
 }
 
 } // namespace
