@@ -194,7 +194,7 @@ ConsoleUpdateChannel::ConsoleUpdateChannel(ConsoleStorageFakes& storage, Clock& 
     if (steppingClock != nullptr)
         hook = steppingClock->addStepHook([settle] { settle(); });
     else
-        mountTimer = std::make_unique<PeriodicTimer>(clock, [this, settle] {
+        mountTimer = std::make_unique<ClockTimer>(clock, [this, settle] {
             if (!settle())
                 mountTimer->stop();
         });
@@ -202,6 +202,7 @@ ConsoleUpdateChannel::ConsoleUpdateChannel(ConsoleStorageFakes& storage, Clock& 
 
 ConsoleUpdateChannel::~ConsoleUpdateChannel()
 {
+    poster.cancel();
     mountTimer.reset();
     if (steppingClock != nullptr)
         steppingClock->removeStepHook(hook);
@@ -364,7 +365,7 @@ void ConsoleUpdateChannel::takeCommand(const std::vector<std::uint8_t>& bytes, R
             told = core->installedTold;
     }
     if (mountDue && mountTimer != nullptr)
-        mountTimer->start(std::max(1, mountInMs));
+        poster.post([this, mountInMs] { mountTimer->start(std::max(1, mountInMs)); });
     if (installed && told)
         told(*installed);
 }

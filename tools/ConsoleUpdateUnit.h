@@ -28,13 +28,15 @@
 //
 // Delays are measured on the clock given, which must outlive the channel:
 // a SteppingClock's steps mount a volume that has fallen due, on any other
-// clock a timer of its own does while a mount is due. Scripts and queries:
-// any thread.
+// clock a timer of its own does, on the message thread, while a mount is
+// due (the channel is made and destroyed there). Scripts and queries: any
+// thread.
 #pragma once
 
 #include "common/Clock.h"
 #include "platform/storage/FakeStorage.h"
 #include "platform/storage/FakeUsbRegistry.h"
+#include "platform/system/MessageThreadPoster.h"
 #include "tools/FakeConsole.h"
 #include "update/manifest/VersionTriple.h"
 
@@ -161,7 +163,10 @@ private:
     std::shared_ptr<Core> core;
     sim::SteppingClock* steppingClock = nullptr;
     int hook = 0;
-    std::unique_ptr<PeriodicTimer> mountTimer; // on a clock that is no SteppingClock
+    // On a clock that is no SteppingClock: a timer on the message thread,
+    // running while a mount is due.
+    std::unique_ptr<ClockTimer> mountTimer;
+    MessageThreadPoster poster;
 };
 
 class ConsoleUpdateUnit : public FakeConsole, public ConsoleUpdateChannel
