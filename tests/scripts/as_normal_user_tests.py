@@ -69,11 +69,16 @@ esac
 '''
 
 # Inside a process namespace and a mount namespace where the machine is
-# read-only but for the test's folder: the test's /etc in front of the
-# machine's, the test's homes.
+# read-only but for the test's folder: the test's folder at INSIDE_TOP on
+# the namespace's own /tmp, where the test's /home cannot cover it (its
+# TMPDIR may lie in a home), the test's /etc in front of the machine's, the
+# test's homes.
+INSIDE_TOP = "/tmp/as-normal-user-test"
 IN_NAMESPACES = r'''
 set -e
-top=$1 clone=$2; shift 2
+folder=$1 top=$2 clone=$3; shift 3
+mkdir "$top"
+mount --rbind "$folder" "$top"
 mount --rbind /etc "$top/machine-etc"
 mount --bind "$top/etc" /etc
 mount --bind "$top/home" /home
@@ -113,7 +118,7 @@ class AsNormalUser(unittest.TestCase):
         # too; every other entry of /etc leads to the machine's.
         for name in os.listdir("/etc"):
             if not written_by_account_tools(name):
-                os.symlink(os.path.join(top, "machine-etc", name), os.path.join(top, "etc", name))
+                os.symlink(os.path.join(INSIDE_TOP, "machine-etc", name), os.path.join(top, "etc", name))
         # Without the step's user: a machine where the step has run before has it.
         for name in ACCOUNT_FILES:
             lines = []
@@ -160,8 +165,10 @@ class AsNormalUser(unittest.TestCase):
                           "package uidmap)")
         return subprocess.Popen(
             ["unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--mount-proc", "--kill-child",
-             "--", VIEW, self.top, "--", "bash", "-c", IN_NAMESPACES, "as-normal-user", self.top, self.inside, "--asan",
-             "^stand_in$"],
+             "--", VIEW, self.top, "--", "bash", "-c", IN_NAMESPACES, "as-normal-user", self.top, INSIDE_TOP,
+             self.inside, "--asan", "^stand_in$"],
+            # root's: the step's tools (useradd, runuser) are in sbin, which a normal user's PATH may lack.
+            env=dict(os.environ, PATH="/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def assertPutBack(self):
