@@ -40,8 +40,7 @@ def listing(top):
     hash (or link target); an entry that cannot be read says why."""
     entries = {}
     for folder, names, files in os.walk(top):
-        names.sort()
-        for name in sorted(names + files):
+        for name in names + files:
             path = os.path.join(folder, name)
             st = os.lstat(path)
             entry = [stat.filemode(st.st_mode), st.st_uid, st.st_gid, st.st_size]
