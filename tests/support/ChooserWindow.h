@@ -69,10 +69,13 @@ inline bool runXdotool(std::vector<std::string> args)
     return runToEnd(args, boundedWaitMs(20000)) == 0;
 }
 
-// A click with the display's pointer at a point of the screen.
+// A click with the display's pointer at a point of the screen. A pointer
+// already there is not moved: xdotool's --sync would wait seconds for a
+// motion that never comes.
 inline bool clickWithDisplayPointer(juce::Point<int> at)
 {
-    return runXdotool({ "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y) })
+    return (juce::Desktop::getMousePosition() == at
+            || runXdotool({ "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y) }))
            && runXdotool({ "click", "1" });
 }
 
@@ -82,6 +85,13 @@ inline bool clickWithDisplayPointer(juce::Component& c)
     if (auto* peer = c.getPeer())
         peer->performAnyPendingRepaintsNow();
     return clickWithDisplayPointer(c.getScreenBounds().getCentre());
+}
+
+// The chooser window c opens, clicked with the display's pointer; null when
+// the click failed or no window came.
+inline juce::FileChooserDialogBox* chooserWindowOpenedBy(juce::Component& c)
+{
+    return clickWithDisplayPointer(c) ? awaitChooserWindow() : nullptr;
 }
 
 // Clicks the field, selects what it holds and types path over it; true once
