@@ -261,8 +261,10 @@ juce::File showsFolderOf(const AnsweringVideoConsole::Options& o)
 AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o)
     : link(l), options(std::move(o)), showsFolder(showsFolderOf(options))
 {
+    makeUploadFolder();
     {
         std::lock_guard<std::mutex> lock(mutex);
+        runningFirmware = options.firmware.version;
         resetShow();
         // Two microphones, a wireless one and the computer on USB, in that
         // order, as a console starts.
@@ -427,6 +429,11 @@ void AnsweringVideoConsole::answer(const Decoded& message)
                                                    "/wifiAPs/scan" };
     const bool question = questions.count(address) != 0 || (address == "/show" && message.arguments.empty());
     reportSetting(address, question ? "asked" : argumentsText(message));
+    if (address == "/device/fwUpdateReady")
+    {
+        installPackage(message);
+        return;
+    }
 
     if (address == "/device/refresh")
     {

@@ -23,17 +23,28 @@
 //
 // It answers on a thread of its own, so that the fake's reader never waits
 // on a send. Any thread.
+//
+// A firmware package announced to it ("/device/fwUpdateReady": its path and
+// MD5) that lies on its file service with that MD5 is installed, as it
+// reports ("/device/upgradeProgress" up to 100 and "Install OK"); the
+// console then restarts (its links end) running the version its firmware
+// installs. Any other package's install fails ("Install Failed"). The class
+// spans two files:
+//   AnsweringVideoConsole.cpp          the answers, the show, the media, the meters
+//   AnsweringVideoConsoleFirmware.cpp  the firmware and its install
 #pragma once
 
 #include "tools/FakeVideoConsole.h"
 #include "tools/SettingObserver.h"
 #include "tools/StoppableWait.h"
+#include "update/manifest/FirmwareTables.h"
 
 #include <juce_core/juce_core.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,6 +52,14 @@
 #include <vector>
 
 namespace sim {
+
+// A simulated video console's firmware: the version it runs (and announces
+// in discovery), and the one an update installs (empty: the one it runs).
+struct VideoConsoleFirmware
+{
+    std::string version = defaultLatestLumaraVersion;
+    std::string installs;
+};
 
 class AnsweringVideoConsole : public ReportsSettings
 {
@@ -57,6 +76,10 @@ public:
         // its show file; empty: the one of the account whose home holds the
         // media folder (Documents/Kelm/LMR/LmrShows), none without it.
         std::string showsFolder;
+        VideoConsoleFirmware firmware;
+        // Told the version an install has it restart into, once its links
+        // have ended, on the console's own thread; none while unset.
+        std::function<void(const std::string& version)> installed;
     };
 
     // link must outlive this object; its hook is this object's until then.
@@ -77,6 +100,8 @@ public:
     std::string showDocument() const;
     // The name of its show file, without ".lmrx".
     std::string showFile() const;
+    // The firmware version it runs now.
+    std::string firmwareVersion() const;
 
     // The name of the show a console keeps out of its box, and of its file.
     static constexpr const char* outOfBoxShow = "Default Show";
@@ -111,6 +136,13 @@ private:
     std::vector<Message> mediaDescriptions() const;
     // Waits on the media folder for files that arrive; mediaArrived for each.
     void watchMedia();
+    // The file on this machine of a path on its file service (under the
+    // account's home); none without a file service or outside that home.
+    juce::File onFileService(const std::string& path) const;
+    // Its file service's folder that packages are uploaded into.
+    void makeUploadFolder() const;
+    // "/device/fwUpdateReady": the package checked and installed, as reported.
+    void installPackage(const FakeVideoConsole::DecodedMessage& message);
     Message meters();
     void send(const Message& message);
 
@@ -135,6 +167,7 @@ private:
     int programScene = 1, previewScene = 2; // the console's numbers
     const juce::File showsFolder;           // none without a file service
     std::string showFileName = outOfBoxShow;
+    std::string runningFirmware; // under mutex
 
     std::thread worker;
     int mediaWatch = -1; // inotify on the media folder; -1: none

@@ -431,22 +431,38 @@ void recogniseEveryProduct(FirmwareTables& tables)
 
 namespace {
 
-FakeConsoleBeacon::Identity identityOf(const std::string& serial, const std::string& name)
+FakeConsoleBeacon::Identity identityOf(const std::string& serial, const std::string& name, const std::string& version)
 {
     FakeConsoleBeacon::Identity identity;
     identity.serial = serial;
     identity.name = name;
-    identity.version = defaultLatestLumaraVersion;
+    identity.version = version;
     return identity;
+}
+
+FakeVideoConsole::Options consoleLinks()
+{
+    FakeVideoConsole::Options options;
+    options.peers = 2;
+    return options;
 }
 
 } // namespace
 
 // The beacon answers as this console from its first broadcast: one under
 // another serial would be a second console at the same address.
-NetworkConsole::NetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
-    : beacon(address, identityOf(serial, name)), osc(address)
+NetworkConsole::NetworkConsole(const std::string& address, const std::string& serial, const std::string& name,
+                               const std::string& version)
+    : identity(identityOf(serial, name, version)), beacon(address, identity), osc(address, consoleLinks())
 {
+}
+
+void NetworkConsole::restartInto(const std::string& version)
+{
+    auto now = identity;
+    now.version = version;
+    beacon.setIdentity(now);
+    beacon.closeLinks();
 }
 
 SimulatedDesk::SimulatedDesk(bool onLoopback)
@@ -661,13 +677,16 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
         case Attachment::usbList: plugUsbConsole(unit.serial); return;
         case Attachment::network:
         {
-            plugNetworkConsole(unit.address, unit.serial, unit.announcedName);
+            plugNetworkConsole(unit.address, unit.serial, unit.announcedName,
+                               outOfBox ? videoConsoleFirmware.version : defaultLatestLumaraVersion);
             auto& console = *consoles.back();
             placed.console = &console;
             if (!outOfBox)
                 return;
             AnsweringVideoConsole::Options options;
             options.name = unit.announcedName;
+            options.firmware = videoConsoleFirmware;
+            options.installed = [&console](const std::string& version) { console.restartInto(version); };
             if (!mediaPath.empty())
                 options.mediaPath = mediaPath;
             if (mediaFolder != juce::File())
@@ -774,9 +793,10 @@ void SimulatedDesk::plugUsbConsole(const std::string& serial)
     usbList->timerCallback();
 }
 
-void SimulatedDesk::plugNetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
+void SimulatedDesk::plugNetworkConsole(const std::string& address, const std::string& serial, const std::string& name,
+                                       const std::string& version)
 {
-    consoles.push_back(std::make_unique<NetworkConsole>(address, serial, name));
+    consoles.push_back(std::make_unique<NetworkConsole>(address, serial, name, version));
 }
 
 void SimulatedDesk::unplugAll()

@@ -3,7 +3,8 @@
 // changed by the layer and scene commands and reported whole, the scene pads
 // moving preview and program, meters while asked, a Wi-Fi scan's networks;
 // its layouts and layers read by the program's own readers, its sources'
-// strips, its show file, its media described, its questions told.
+// strips, its show file, its media described, its questions told; a
+// firmware package announced to it installed.
 #include "lumara/model/LumaraLayouts.h"
 #include "lumara/model/LumaraValues.h"
 #include "lumara/osc/OscConnection.h"
@@ -488,6 +489,97 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AFileArrivingInItsMediaFolderIsDescribed
         ASSERT_NE(meta, nullptr) << "the new file was not described";
         expected[a.name] = "{\"width\":" + juce::String(a.width) + ",\"height\":" + juce::String(a.height) + "}";
         EXPECT_EQ(described(*meta), expected);
+    }
+}
+
+// A package on the console's file service announced with its own MD5 is
+// installed, as the console reports it, and the console restarts (its link
+// ends) running the version its firmware installs; one announced with
+// another MD5, or lying outside its file service, fails and leaves the
+// console as it was.
+TEST(AnsweringVideoConsoleFirmware, InstallsAnAnnouncedPackageOnlyWhenItLiesOnItsFileServiceWithThatMd5)
+{
+    struct Case
+    {
+        const char* name;
+        const char* announcedPath;
+        bool ownMd5;
+        std::vector<std::string> reports; // percent and status, in order
+        const char* runs;
+    };
+    const std::string uploaded = "/home/rizevo/Documents/Kelm/LMR/tmp/lumara.fwupd";
+    const std::vector<Case> cases {
+        { "its own MD5",
+          uploaded.c_str(),
+          true,
+          { "0 Installing", "40 Installing", "80 Installing", "100 Install OK" },
+          "1.2.08.1200" },
+        { "another MD5", uploaded.c_str(), false, { "0 Install Failed" }, "1.2.07.1195" },
+        { "outside the file service", "/tmp/lumara.fwupd", true, { "0 Install Failed" }, "1.2.07.1195" },
+    };
+    const std::string package = "a firmware package";
+    const auto md5 = crypto::toHex(crypto::md5(package).value());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testing_support::TempFolder home;
+        const juce::File media(juce::String(home.file("media")));
+        ASSERT_TRUE(media.createDirectory());
+        std::vector<std::string> installed;
+        std::mutex installedMutex;
+        sim::FakeVideoConsole fake("127.0.0.5");
+        ASSERT_TRUE(fake.listening());
+        sim::AnsweringVideoConsole::Options o;
+        o.mediaFolder = media.getFullPathName().toStdString();
+        o.firmware = { "1.2.07.1195", "1.2.08.1200" };
+        o.installed = [&](const std::string& version) {
+            std::lock_guard<std::mutex> lock(installedMutex);
+            installed.push_back(version);
+        };
+        sim::AnsweringVideoConsole answers(fake, o);
+        // The upload folder is there for the program's upload, as on a console.
+        const juce::File folder(juce::String(home.file("Documents/Kelm/LMR/tmp")));
+        ASSERT_TRUE(folder.isDirectory());
+        ASSERT_TRUE(folder.getChildFile("lumara.fwupd").replaceWithText(package));
+        EXPECT_EQ(answers.firmwareVersion(), "1.2.07.1195");
+
+        Osc::TcpConnection link;
+        std::vector<std::string> reports;
+        bool timeTold = false;
+        sigslot::scoped_connection heard = link.onMessage.connect([&](const juce::OSCMessage& m) {
+            timeTold = timeTold || m.getAddressPattern().toString() == "/device/timeDateTime";
+            if (m.getAddressPattern().toString() == "/device/upgradeProgress" && m.size() == 3)
+                reports.push_back(juce::String(m[1].isInt32() ? m[1].getInt32() : -1).toStdString() + " "
+                                  + (m[2].isString() ? m[2].getString() : "?").toStdString());
+        });
+        ASSERT_TRUE(link.Connect("127.0.0.5", true));
+        Osc::sendValues(link, "/device/fwUpdateReady",
+                        { juce::String(c.announcedPath), juce::String(c.ownMd5 ? md5 : std::string(32, '0')) });
+        const bool installs = c.reports.back() == "100 Install OK";
+        const auto told = [&] {
+            std::lock_guard<std::mutex> lock(installedMutex);
+            return installed;
+        };
+        if (installs)
+        {
+            // Told once its link has ended.
+            ASSERT_TRUE(
+                testing_support::pumpUntil([&] { return !told().empty(); }, testing_support::boundedWaitMs(10000)));
+            EXPECT_EQ(fake.peersEnded(), 1u) << "it did not restart";
+        }
+        else
+        {
+            // It answers in order: the time it tells comes after every report.
+            Osc::sendValues(link, "/device/timeGet", {});
+            ASSERT_TRUE(testing_support::pumpUntil([&] { return timeTold; }, testing_support::boundedWaitMs(10000)));
+            EXPECT_EQ(fake.peersEnded(), 0u);
+        }
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return reports.size() >= c.reports.size(); },
+                                               testing_support::boundedWaitMs(10000)));
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(answers.firmwareVersion(), c.runs);
+        EXPECT_EQ(told(), installs ? std::vector<std::string> { c.runs } : std::vector<std::string> {});
+        link.Disconnect(-1, false);
     }
 }
 
