@@ -6,6 +6,7 @@
 #include "tools/OutOfBoxConsole.h"
 #include "tools/OutOfBoxHidUnits.h"
 #include "tools/SteppingClock.h"
+#include "tools/UnitsUpdateHost.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/WirelessUnit.h"
 #include "tools/WirelessUpdateUnit.h"
@@ -209,7 +210,7 @@ const std::vector<SimulatedUnit>& simulatedUnits()
         { "tidel", "Tidel", A::hid, P::tidel, "TDL-1", [] { return outOfBoxConsole(P::tidel, "TDL-1"); }, nullptr,
           nullptr, "the streaming console: audio setup, quick setup, mixes, settings" },
         { "stage", "Lumara on the network", A::network, 0, "LMR-B", nullptr, "127.0.0.2", "Stage",
-          "the video console: Scene Builder, media library, Audio Mixer and settings tabs" },
+          "the video console: Scene Builder, media library, Audio Mixer and settings tabs", nullptr, true },
         { "karst-mini", "Karst Mini", A::hid, P::karstMini, "KM-1", [] { return microphone(P::karstMini); }, nullptr,
           nullptr, "the two-input interface: its page with both inputs' levels" },
         { "sable-2", "Sable 2", A::hid, P::sable2, "S2-1", [] { return microphone(P::sable2); }, nullptr, nullptr,
@@ -686,7 +687,14 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
             AnsweringVideoConsole::Options options;
             options.name = unit.announcedName;
             options.firmware = videoConsoleFirmware;
-            options.installed = [&console](const std::string& version) { console.restartInto(version); };
+            if (updatesOffered && unit.startsBehind)
+                options.firmware.installs = UnitsUpdateHost::videoConsoleOffer(unit);
+            options.installed = [&console, log = settingLog,
+                                 name = std::string(unit.name)](const std::string& version) {
+                console.restartInto(version);
+                if (log)
+                    log(name, "firmware", version);
+            };
             if (!mediaPath.empty())
                 options.mediaPath = mediaPath;
             if (mediaFolder != juce::File())

@@ -215,8 +215,9 @@ public:
     // the units' update host serves them (tools/UnitsUpdateHost.h): each
     // takes its family's update and then reports the version it brought, a
     // receiver tells of an unfinished update until then (the program asks
-    // it before it takes it on), and a console shows its storage for its
-    // update in the console storage below (once volumes have a folder).
+    // it before it takes it on), a console shows its storage for its update
+    // in the console storage below (once volumes have a folder), and a video
+    // console installs the version the host offers it.
     void offerUpdates() { updatesOffered = true; }
     // What the program's console updates mount, copy to and eject.
     const ConsoleStorageServices* consoleStorage() const { return &consoleServices; }

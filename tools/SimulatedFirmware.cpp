@@ -46,6 +46,16 @@ VersionTriple nextVersionOf(const VersionTriple& v)
     return { v.major, std::uint8_t(v.minor + 1), 0 };
 }
 
+std::string nextVideoConsoleVersionOf(const std::string& version)
+{
+    const auto parts = juce::StringArray::fromTokens(juce::String(version), ".", "");
+    if (parts.size() < 3)
+        return {};
+    auto next = parts;
+    next.set(2, juce::String(parts[2].getIntValue() + 1).paddedLeft('0', parts[2].length()));
+    return next.joinIntoString(".").toStdString();
+}
+
 Bytes simulatedImage(std::uint16_t productId, const VersionTriple& version, std::size_t size)
 {
     const std::string header = std::string(magic) + std::to_string(productId) + ", version "

@@ -25,6 +25,10 @@ std::uint16_t releaseNumberOf(const VersionTriple& version);
 
 // The version a unit one version behind is offered: the next minor one.
 VersionTriple nextVersionOf(const VersionTriple& version);
+// A video console's likewise: its third part one up, as wide as it was, and
+// its build kept ("1.2.07.1190" gives "1.2.08.1190"); "" for a text of
+// fewer than three parts.
+std::string nextVideoConsoleVersionOf(const std::string& version);
 
 // An image of exactly size bytes (at least the header's) for the product at
 // version: the header, then a filler that differs from image to image.

@@ -4,10 +4,13 @@
 #include "platform/storage/Md5.h"
 #include "tools/SimulatedDesk.h"
 #include "tools/SimulatedFirmware.h"
+#include "update/manifest/FirmwareTables.h"
 #include "update/manifest/UpdateConstants.h"
+#include "update/updaters/LumaraFirmwareUpdater.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <fstream>
 
 namespace sim {
@@ -17,8 +20,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // The images a package brings: a console's archive, a microphone's image,
-// a wireless unit's radio image (written at radioAddress of its flash).
+// a wireless unit's radio image (written at radioAddress of its flash), a
+// video console's package (some seconds of its download).
 constexpr std::size_t consoleArchiveBytes = 256 * 1024;
+constexpr std::size_t videoConsolePackageBytes = 512 * 1024;
 constexpr std::size_t microphoneImageBytes = 16 * 1024;
 constexpr std::size_t radioImageBytes = 4096;
 constexpr std::uint32_t radioAddress = 0x1000;
@@ -27,9 +32,10 @@ constexpr std::uint32_t radioAddress = 0x1000;
 enum class Packing
 {
     none,
-    console,  // an operating-system archive, copied to the console's volume
-    wireless, // a zip of the radio image (Intel HEX) and the main images
-    image,    // the image a USB bootloader writes
+    console,      // an operating-system archive, copied to the console's volume
+    wireless,     // a zip of the radio image (Intel HEX) and the main images
+    image,        // the image a USB bootloader writes
+    videoConsole, // a package uploaded to the console's file service
 };
 
 // The stem of the wireless model's archive entries, as its updater looks
@@ -39,8 +45,11 @@ std::string wirelessStem(std::uint16_t productId)
     return productId == ProductIds::minnowRx || productId == ProductIds::minnowTx ? "minnow" : "";
 }
 
-Packing packingOf(std::uint16_t productId)
+Packing packingOf(const SimulatedUnit& unit)
 {
+    const auto productId = unit.productId;
+    if (unit.attachment == Attachment::network)
+        return Packing::videoConsole;
     if (isConsoleDevice(productId))
         return Packing::console;
     if (isWirelessReceiver(productId) || isWirelessTransmitter(productId))
@@ -49,21 +58,23 @@ Packing packingOf(std::uint16_t productId)
 }
 
 // The package's file name.
-std::string packageFile(std::uint16_t productId, const VersionTriple& version)
+std::string packageFile(const SimulatedUnit& unit, const VersionTriple& version)
 {
-    switch (packingOf(productId))
+    switch (packingOf(unit))
     {
         case Packing::console: return "archive.tar.gz";
-        case Packing::wireless: return wirelessStem(productId) + "_" + formatVersionTriple(version) + ".zip";
+        case Packing::wireless: return wirelessStem(unit.productId) + "_" + formatVersionTriple(version) + ".zip";
         case Packing::image: return "firmware.bin";
+        case Packing::videoConsole: return "lumara.fwupd";
         case Packing::none: break;
     }
     return {};
 }
 
-Bytes packageBytes(std::uint16_t productId, const VersionTriple& version)
+Bytes packageBytes(const SimulatedUnit& unit, const VersionTriple& version)
 {
-    switch (packingOf(productId))
+    const auto productId = unit.productId;
+    switch (packingOf(unit))
     {
         case Packing::console: return simulatedImage(productId, version, consoleArchiveBytes);
         case Packing::wireless:
@@ -81,6 +92,7 @@ Bytes packageBytes(std::uint16_t productId, const VersionTriple& version)
             return makeZip({ radio("rx"), radio("tx"), main("rx"), main("tx") });
         }
         case Packing::image: return simulatedImage(productId, version, microphoneImageBytes);
+        case Packing::videoConsole: return simulatedImage(productId, version, videoConsolePackageBytes);
         case Packing::none: break;
     }
     return {};
@@ -146,17 +158,32 @@ std::string UnitsUpdateHost::caBundle() const
 
 std::optional<VersionTriple> UnitsUpdateHost::offeredTo(const SimulatedUnit& unit)
 {
-    if (!unit.startsBehind || packingOf(unit.productId) == Packing::none)
+    const auto packing = packingOf(unit);
+    if (!unit.startsBehind || packing == Packing::none || packing == Packing::videoConsole)
         return std::nullopt;
     return nextVersionOf(outOfBoxFirmware(unit.productId));
 }
 
+std::string UnitsUpdateHost::videoConsoleOffer(const SimulatedUnit& unit)
+{
+    if (!unit.startsBehind || packingOf(unit) != Packing::videoConsole)
+        return {};
+    return nextVideoConsoleVersionOf(defaultLatestLumaraVersion);
+}
+
 std::string UnitsUpdateHost::packagePath(const SimulatedUnit& unit)
 {
-    const auto version = offeredTo(unit);
-    if (!version)
+    if (!offeredTo(unit) && videoConsoleOffer(unit).empty())
         return {};
-    return "/firmware/" + std::string(unit.name) + "/" + packageFile(unit.productId, *version);
+    return "/firmware/" + std::string(unit.name) + "/" + packageFile(unit, offeredTo(unit).value_or(VersionTriple {}));
+}
+
+std::string UnitsUpdateHost::downloadPath(const SimulatedUnit& unit)
+{
+    const auto path = packagePath(unit);
+    if (path.empty() || packingOf(unit) != Packing::videoConsole)
+        return path;
+    return "/via/throttle/" + std::to_string(videoConsoleBytesPerSecond) + path;
 }
 
 std::string UnitsUpdateHost::servedFile(const std::string& path) const
@@ -183,14 +210,20 @@ bool UnitsUpdateHost::writeDocroot()
     const auto at = [this](const std::string& path) { return host() + path; };
     const auto object = [] { return juce::var(new juce::DynamicObject); };
     auto devices = object(), flagship = object(), compact = object();
+    // The video consoles' two models; a console keeps its lowest version
+    // allowed, so that one behind is still taken on while offered its update.
+    std::array<juce::var, 2> videoConsoles { object(), object() };
+    for (auto& manifest : videoConsoles)
+        put(manifest, minimumVideoConsoleVersionKey,
+            member(VideoConsoleEntryKeys::version, juce::String(defaultLatestLumaraVersion)));
 
     for (const auto& unit : simulatedUnits())
     {
-        const auto version = offeredTo(unit);
-        if (!version)
-            continue;
-        const auto package = packageBytes(unit.productId, *version);
         const auto path = packagePath(unit);
+        if (path.empty())
+            continue;
+        const auto version = offeredTo(unit).value_or(VersionTriple {});
+        const auto package = packageBytes(unit, version);
         const auto digest = crypto::md5(package.data(), package.size());
         const auto md5Path = path.substr(0, path.rfind('/') + 1) + "archive.md5";
         if (!digest || !writeFile(docroot.getChildFile(path.substr(1)), package.data(), package.size()))
@@ -199,10 +232,19 @@ bool UnitsUpdateHost::writeDocroot()
         if (!writeFile(docroot.getChildFile(md5Path.substr(1)), md5.data(), md5.size()))
             return false;
 
+        if (packingOf(unit) == Packing::videoConsole)
+        {
+            // Its MD5 in the manifest itself, not in a file beside the package.
+            namespace K = VideoConsoleEntryKeys;
+            put(videoConsoles[0], videoConsoleChannels[0].key,
+                entry(K::version, videoConsoleOffer(unit), K::url, at(downloadPath(unit)), K::md5,
+                      crypto::toHex(*digest)));
+            continue;
+        }
         using namespace FirmwareEntryKeys;
-        const auto v = formatVersionTriple(*version);
+        const auto v = formatVersionTriple(version);
         const auto channel = std::string(releaseChannelOf(unit.productId));
-        if (packingOf(unit.productId) == Packing::console)
+        if (packingOf(unit) == Packing::console)
         {
             const auto os = entry(osVersion, v, osUrl, at(path), osMd5, at(md5Path));
             switch (consoleModelOf(unit.productId))
@@ -223,7 +265,8 @@ bool UnitsUpdateHost::writeDocroot()
 
     for (const auto& [path, manifest] :
          { std::pair { devicesManifestPath, devices }, std::pair { flagshipConsoleManifestPath, flagship },
-           std::pair { compactConsoleManifestPath, compact } })
+           std::pair { compactConsoleManifestPath, compact }, std::pair { lumaraManifestPaths[0], videoConsoles[0] },
+           std::pair { lumaraManifestPaths[1], videoConsoles[1] } })
     {
         const auto text = juce::JSON::toString(manifest).toStdString();
         if (!writeFile(docroot.getChildFile(juce::String(path).substring(1)), text.data(), text.size()))

@@ -4,7 +4,8 @@
 // firmware in its family's package with its MD5 file: a console's archive,
 // a wireless unit's zip (its radio image in Intel HEX and its main images),
 // a USB microphone's image; every image one made for the simulated units
-// (tools/SimulatedFirmware.h). The devices manifest names the running
+// (tools/SimulatedFirmware.h); and the video console's package, with the
+// two video-console manifests. The devices manifest names the running
 // program's own version, so that no program update is offered and firmware
 // is taken for products other than the consoles. Nothing of it wakes while
 // nobody asks; it serves until the object goes.
@@ -42,10 +43,17 @@ public:
     std::string host() const;
     std::string caBundle() const;
 
-    // The version it offers the unit; none for a unit that does not start behind.
+    // The version it offers the unit; none for a unit that does not start
+    // behind, and for a video console, whose versions are texts of their own:
+    // the one it offers a video console that starts behind, "" for any other.
     static std::optional<VersionTriple> offeredTo(const SimulatedUnit& unit);
-    // Where it serves the unit's package (the path below the host); "" for none.
+    static std::string videoConsoleOffer(const SimulatedUnit& unit);
+    // Where it serves the unit's package (the path below the host); "" for
+    // none. And the path its manifest names, which the program asks for: a
+    // video console's package, a large one, comes at videoConsoleBytesPerSecond.
     static std::string packagePath(const SimulatedUnit& unit);
+    static std::string downloadPath(const SimulatedUnit& unit);
+    static constexpr int videoConsoleBytesPerSecond = 64 * 1024;
 
     // Where the file served at path lies on this machine.
     std::string servedFile(const std::string& path) const;

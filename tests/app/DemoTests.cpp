@@ -522,38 +522,47 @@ void clickAt(const std::string& env, juce::Point<int> p)
     testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000), { env });
 }
 
-// The display read back until bands of the firmware window's blue
-// (0xff5394f6) answer ready, at most until: those bands; none when they never did.
-std::optional<std::vector<juce::Point<int>>> blueBandsWhen(const std::string& display,
-                                                           const std::function<bool(std::size_t)>& ready,
-                                                           std::chrono::steady_clock::time_point until)
+// The display read back until bands of colour (the firmware window's blue,
+// 0xff5394f6, unless told) answer ready, at most until: those bands; none
+// when they never did, the last grab then kept under name.
+std::optional<std::vector<juce::Point<int>>> bandsWhen(const std::string& display,
+                                                       const std::function<bool(std::size_t)>& ready,
+                                                       std::chrono::steady_clock::time_point until, const char* name,
+                                                       juce::uint32 colour = 0xff5394f6)
 {
+    juce::Image shot;
     do
     {
-        const auto shot = testing_support::grabWindow("root", display);
+        shot = testing_support::grabWindow("root", display);
         if (shot.isValid())
-            if (auto bands = bandsOf(shot, 0xff5394f6); ready(bands.size()))
+            if (auto bands = bandsOf(shot, colour); ready(bands.size()))
                 return bands;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < until);
+    testing_support::keepScreenshot(shot, name);
     return std::nullopt;
 }
 
 // The units that start one version behind, updated in the demo as a user
-// does it, from the demo's own update host: the first tile's red badge opens
-// the firmware window, where each row offers its update; Update All and the
-// wireless warning's "I have my wireless devices ready" run them all to their
-// end, each unit telling the firmware it then runs.
+// does it, from the demo's own update host: the first red badge of a tile to
+// be updated opens the firmware window, where each row offers its update
+// (the video console's too, which the program has taken on); Update All and
+// the wireless warning's "I have my wireless devices ready" run them all to
+// their end, each unit telling the firmware it then runs.
 TEST(Demo, ItsUnitsThatStartBehindAreUpdatedFromItsOwnUpdateHostToTheEnd)
 {
     std::string names;
     std::set<std::string> expected;
+    std::size_t toBeUpdated = 0; // listed so: all but the video console, which the program takes on
     for (const auto& unit : sim::simulatedUnits())
         if (unit.startsBehind)
         {
+            const bool videoConsole = unit.attachment == sim::Attachment::network;
             names += (names.empty() ? "" : ",") + std::string(unit.name);
-            expected.insert(std::string(unit.name)
-                            + ": firmware = " + formatVersionTriple(*sim::UnitsUpdateHost::offeredTo(unit)));
+            expected.insert(std::string(unit.name) + ": firmware = "
+                            + (videoConsole ? sim::UnitsUpdateHost::videoConsoleOffer(unit)
+                                            : formatVersionTriple(*sim::UnitsUpdateHost::offeredTo(unit))));
+            toBeUpdated += videoConsole ? 0 : 1;
         }
     auto demo = startDemo({ "--own-display", "--log", "--units", names });
     ASSERT_NE(demo.process, nullptr);
@@ -562,33 +571,43 @@ TEST(Demo, ItsUnitsThatStartBehindAreUpdatedFromItsOwnUpdateHostToTheEnd)
     const auto window = windowOn(demo.display);
     ASSERT_FALSE(window.empty()) << "no window on " << demo.display;
 
-    // Each tile listed as to be updated, its badge red; the first one's clicked.
+    // The tiles listed as to be updated, each badge red; the first one's clicked.
     const auto top = OrvaneApplication::MainWindow::titleBarHeight;
-    const auto badgeOf = [&](const juce::Image& shot, int tile) {
-        return bandsOf(shot.getClippedImage({ 0, top + 90 * tile, 310, 90 }), 0xffff0000, 4);
+    const auto badgesOf = [&](const juce::Image& shot) {
+        return bandsOf(shot.getClippedImage({ 0, top, 310, shot.getHeight() - top }), 0xffff0000, 4);
     };
     const auto tiles = grabUntilShown(
         window, demo.display,
         [&](const juce::Image& shot) {
-            std::vector<std::string> faults;
-            for (int tile = 0; tile < int(expected.size()); ++tile)
-                if (badgeOf(shot, tile).empty())
-                    faults.push_back("no badge on tile " + std::to_string(tile));
-            return faults;
+            const auto badges = badgesOf(shot).size();
+            return badges == toBeUpdated ? std::vector<std::string> {}
+                                         : std::vector<std::string> { std::to_string(badges) + " badges" };
         },
         std::chrono::steady_clock::now() + std::chrono::seconds(90));
     ASSERT_EQ(tiles.faults, std::vector<std::string> {});
-    const auto badge = badgeOf(tiles.shot, 0).front() + juce::Point<int>(0, top);
-    // A row's Update each, and Update All: the window's blue bands, lowest last.
+    const auto badge = badgesOf(tiles.shot).front() + juce::Point<int>(0, top);
+    // A row's Update each, and Update All: the window's blue bands, lowest
+    // last. A window opened before the program took the update host's
+    // manifests lists what it knew then (a console is to be updated until
+    // its version is read), and is closed (its grey Close) and opened again.
     const auto rowsReady = [&](std::size_t bands) { return bands == expected.size() + 1; };
     std::optional<std::vector<juce::Point<int>>> offered;
-    for (int attempt = 0; attempt < 3 && !offered; ++attempt)
+    for (int attempt = 0; attempt < 6 && !offered; ++attempt)
     {
         testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window,
                                     std::to_string(badge.x), std::to_string(badge.y) },
                                   testing_support::boundedWaitMs(10000), { env });
         testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000), { env });
-        offered = blueBandsWhen(demo.display, rowsReady, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+        offered = bandsWhen(demo.display, rowsReady, std::chrono::steady_clock::now() + std::chrono::seconds(15),
+                            "demo-firmware-not-offered.png");
+        if (offered)
+            break;
+        // The lowest grey band: the main window's dimmed texts lie above it.
+        const auto close = bandsWhen(
+            demo.display, [](std::size_t bands) { return bands > 0; },
+            std::chrono::steady_clock::now() + std::chrono::seconds(5), "demo-firmware-no-close.png", 0xff7a7a7a);
+        if (close)
+            clickAt(env, close->back());
     }
     ASSERT_TRUE(offered) << "no firmware window offering every unit its update";
     testing_support::keepScreenshot(testing_support::grabWindow("root", demo.display), "demo-firmware-offered.png");
@@ -598,9 +617,9 @@ TEST(Demo, ItsUnitsThatStartBehindAreUpdatedFromItsOwnUpdateHostToTheEnd)
     for (int attempt = 0; attempt < 3 && !warning; ++attempt)
     {
         clickAt(env, offered->back());
-        warning = blueBandsWhen(
+        warning = bandsWhen(
             demo.display, [](std::size_t bands) { return bands == 1; },
-            std::chrono::steady_clock::now() + std::chrono::seconds(30));
+            std::chrono::steady_clock::now() + std::chrono::seconds(30), "demo-firmware-no-warning.png");
     }
     ASSERT_TRUE(warning) << "no wireless warning";
     clickAt(env, warning->front());

@@ -535,7 +535,10 @@ std::string familyName(const testing::TestParamInfo<UpdaterFamily>& info)
     return name;
 }
 
-class FirmwareUpdateProgram : public FirmwareWindowProgram, public testing::WithParamInterface<UpdaterFamily>
+// The program on the units' update host, as the demo runs them: the units
+// that start behind take their updates, and each firmware a unit tells it
+// runs is kept; every run's end is heard, of either updater.
+class UnitsUpdateHostProgram : public FirmwareWindowProgram
 {
 protected:
     static void SetUpTestSuite()
@@ -555,7 +558,9 @@ protected:
         FirmwareWindowProgram::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(until([&] { return !app->awaitingManifests(); })) << "the manifests taken";
+        auto& videoConsoles = engine->session->GetLumaraUpdater();
+        ASSERT_TRUE(until([&] { return !app->awaitingManifests() && !videoConsoles.awaitingManifests(); }))
+            << "the manifests taken";
         auto& updater = *engine->firmwareUpdater;
         links.emplace_back(updater.started.connect([this](State s) { states.push_back(s); }));
         links.emplace_back(updater.stateChanged.connect([this](State s) {
@@ -563,6 +568,7 @@ protected:
                 states.push_back(s);
         }));
         links.emplace_back(updater.finished.connect([this](State s) { ends.push_back(s); }));
+        links.emplace_back(videoConsoles.finished.connect([this](State s) { ends.push_back(s); }));
     }
 
     void TearDown() override
@@ -594,7 +600,7 @@ protected:
         });
     }
 
-    const sim::SimulatedUnit& unit() const { return *sim::findSimulatedUnit(GetParam().unit); }
+    virtual const sim::SimulatedUnit& unit() const = 0;
     VersionTriple offered() const { return *sim::UnitsUpdateHost::offeredTo(unit()); }
     UID uidOf(std::uint16_t productId) const
     {
@@ -631,12 +637,12 @@ protected:
 
     // The row's button (Update or Retry) clicked; for a wireless unit the
     // warning's "I have my wireless devices ready" after it.
-    [[nodiscard]] testing::AssertionResult askUpdate(juce::TextButton& button)
+    [[nodiscard]] testing::AssertionResult askUpdate(juce::TextButton& button, bool wireless = false)
     {
         if (!button.isShowing())
             return testing::AssertionFailure() << button.getButtonText() << " is not shown";
         clickInWindow(button);
-        if (!GetParam().wireless)
+        if (!wireless)
             return testing::AssertionSuccess();
         auto& warning = content().getWarning();
         if (!until([&] { return warning.isShowing(); }))
@@ -674,6 +680,16 @@ protected:
     bool barShown = false;
     std::mutex toldMutex;
     std::vector<std::string> told;
+};
+
+class FirmwareUpdateProgram : public UnitsUpdateHostProgram, public testing::WithParamInterface<UpdaterFamily>
+{
+protected:
+    const sim::SimulatedUnit& unit() const override { return *sim::findSimulatedUnit(GetParam().unit); }
+    [[nodiscard]] testing::AssertionResult askUpdate(juce::TextButton& button)
+    {
+        return UnitsUpdateHostProgram::askUpdate(button, GetParam().wireless);
+    }
 };
 
 TEST_P(FirmwareUpdateProgram, ItsRowOffersTheUpdateAndUpdateRunsEveryStageToTheUnitReportingTheNewVersion)
@@ -779,6 +795,98 @@ TEST_P(FirmwareUpdateProgram, AUnitLeavingDuringItsUpdateEndsAsItsUpdaterSaysAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FirmwareUpdateProgram, testing::ValuesIn(updaterFamilies), familyName);
+
+// The demo's video console, one version behind, on the units' update host,
+// sshd its file service as in the demo: offered the next version, it leaves
+// the network while its package comes, and its run fails; back, it is
+// offered the update again, and Update takes it there.
+class VideoConsoleOnTheUnitsHost : public UnitsUpdateHostProgram, protected FileServiceOnLoopback
+{
+protected:
+    void SetUp() override
+    {
+        startFileService();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(media.createDirectory());
+        desk.serveMediaFrom(server.home() + "/media", media);
+        UnitsUpdateHostProgram::SetUp();
+    }
+
+    void TearDown() override
+    {
+        UnitsUpdateHostProgram::TearDown();
+        server.stop();
+        configHome.reset();
+    }
+
+    const sim::SimulatedUnit& unit() const override { return *sim::findSimulatedUnit("stage"); }
+    LumaraFirmwareUpdater& updater() { return engine->session->GetLumaraUpdater(); }
+
+    // The console once the program has found it; none when it did not.
+    std::optional<UID> foundConsole()
+    {
+        int id = -1;
+        if (!until([&] {
+                const auto ids = engine->session->GetLumaraDevices().GetDeviceIndices();
+                id = ids.size() == 1 ? ids[0] : -1;
+                return id >= 0;
+            }))
+            return std::nullopt;
+        return UID(BaseSessionInfo::Lumara, id);
+    }
+
+    juce::File media { juce::String(server.local(server.home() + "/media")) };
+};
+
+TEST_F(VideoConsoleOnTheUnitsHost, LeavingWhileItsPackageComesFailsItsRunAndBackItIsOfferedTheUpdateAndTakenThere)
+{
+    const juce::String offer(sim::UnitsUpdateHost::videoConsoleOffer(unit()));
+    ASSERT_TRUE(offer.isNotEmpty());
+    desk.plug(unit());
+    auto uid = foundConsole();
+    ASSERT_TRUE(uid) << "the console was not found";
+    main->showFirmwareWindowRequest();
+    auto& window = *main->firmwareUpdateWindow;
+    ASSERT_TRUE(until([&] { return window.isShowing() && content().findRow(*uid) != nullptr; }));
+    auto* row = dynamic_cast<FirmwareUpdateItemWithBuildN*>(content().findRow(*uid));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->currentBuild.get(), defaultLatestLumaraVersion);
+    EXPECT_EQ(row->availableBuild.get(), offer);
+    EXPECT_TRUE(row->needsUpdate.get());
+    ASSERT_TRUE(until([&] { return row->getUpdateButton().isShowing(); })) << "Update offered";
+    ASSERT_TRUE(askUpdate(row->getUpdateButton()));
+
+    ASSERT_TRUE(until([&] { return updater().GetStage() == LumaraFirmwareUpdater::DownloadPackage; }))
+        << "at stage " << int(updater().GetStage());
+    ASSERT_TRUE(desk.unplug(unit()));
+    ASSERT_TRUE(until([&] { return !ends.empty(); }, boundedWaitMs(60000)))
+        << "the run never ended; at stage " << int(updater().GetStage());
+    EXPECT_EQ(ends, std::vector<State> { State::Failed });
+    EXPECT_EQ(updater().failureReason, UpdateFailure::consoleGone);
+    EXPECT_EQ(firmwareTold(), std::vector<std::string> {}) << "nothing installed";
+
+    desk.plug(unit());
+    uid = foundConsole();
+    ASSERT_TRUE(uid) << "the console was not found again";
+    ASSERT_TRUE(until([&] {
+        row = dynamic_cast<FirmwareUpdateItemWithBuildN*>(content().findRow(*uid));
+        return row != nullptr && row->getUpdateButton().isShowing();
+    })) << "offered again once back";
+    ASSERT_TRUE(askUpdate(row->getUpdateButton()));
+    ASSERT_TRUE(until([&] { return ends.size() == 2; }, boundedWaitMs(60000)))
+        << "the second run never ended; at stage " << int(updater().GetStage());
+    EXPECT_EQ(ends, (std::vector<State> { State::Failed, State::Succeeded }));
+    EXPECT_EQ(desk.consoles.front()->answers->firmwareVersion(), offer.toStdString());
+    EXPECT_EQ(firmwareTold(), std::vector<std::string> { "stage: " + offer.toStdString() });
+    EXPECT_GE(host->gets(sim::UnitsUpdateHost::downloadPath(unit())), 1u);
+    EXPECT_TRUE(until([&] {
+        const auto found = engine->session->GetLumaraDevices().GetDevice(uid->unit());
+        auto* updated = content().findRow(*uid);
+        return found && found->softwareVersion == offer && updated != nullptr && updated->getTick().isVisible();
+    })) << "found again at its new version, its row up to date";
+    content().closeRequested();
+}
 
 } // namespace
 } // namespace app_test

@@ -14,6 +14,7 @@
 #include "tools/SimulatedDesk.h"
 #include "tools/UnitsUpdateHost.h"
 #include "update/manifest/FirmwareTables.h"
+#include "update/manifest/LumaraFirmwareLimits.h"
 #include "update/manifest/UpdateConstants.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -163,15 +165,27 @@ TEST(SimulatedDesk, OneUnitOfEachUpdaterFamilyStartsBehindAndIsOfferedTheNextVer
         if (!unit.startsBehind)
             continue;
         SCOPED_TRACE(unit.name);
+        EXPECT_NE(sim::UnitsUpdateHost::packagePath(unit), "");
+        if (unit.attachment == sim::Attachment::network)
+        {
+            families.push_back("video console");
+            // The next patch of what it runs out of its box, its build kept.
+            const auto offer = readLumaraVersion(sim::UnitsUpdateHost::videoConsoleOffer(unit));
+            const auto running = readLumaraVersion(defaultLatestLumaraVersion);
+            ASSERT_TRUE(offer && running);
+            EXPECT_EQ(std::make_tuple(offer->major, offer->minor, offer->patch, offer->build),
+                      std::make_tuple(running->major, running->minor, running->patch + 1, running->build));
+            continue;
+        }
         families.push_back(isConsoleDevice(unit.productId)      ? "console"
                            : isWirelessReceiver(unit.productId) ? "wireless receiver"
                            : sim::inBootloader(unit)            ? "USB bootloader"
                                                                 : "other");
         EXPECT_EQ(sim::UnitsUpdateHost::offeredTo(unit), sim::nextVersionOf(sim::outOfBoxFirmware(unit.productId)));
-        EXPECT_NE(sim::UnitsUpdateHost::packagePath(unit), "");
     }
     std::sort(families.begin(), families.end());
-    EXPECT_EQ(families, (std::vector<std::string> { "USB bootloader", "console", "wireless receiver" }));
+    EXPECT_EQ(families,
+              (std::vector<std::string> { "USB bootloader", "console", "video console", "wireless receiver" }));
 }
 
 TEST(SimulatedDesk, EachMicrophonesSoundCardHasItsGainRangeHalfWayUp)
