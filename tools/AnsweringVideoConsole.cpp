@@ -245,8 +245,7 @@ bool writeTarGz(const juce::File& archive, const std::string& name, const std::s
     juce::MemoryOutputStream tar;
     tar.write(header.data(), header.size());
     tar.write(text.data(), text.size());
-    const std::array<char, 1024> zeros {};
-    tar.write(zeros.data(), (512 - text.size() % 512) % 512 + 1024);
+    tar.writeRepeatedByte(0, (512 - text.size() % 512) % 512 + 1024);
 
     const auto fresh = archive.getSiblingFile("." + archive.getFileName() + ".new");
     {

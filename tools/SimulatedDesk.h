@@ -218,6 +218,11 @@ public:
     // media folder as they name it and where it lies on this machine.
     void serveMediaFrom(const std::string& mediaPath, const juce::File& folder);
 
+    // The video consoles plugged from now on take their time (a join, a log
+    // collection, an erase, their times) on clock, which must outlive them;
+    // until then on the system clock.
+    void timeVideoConsolesOn(Clock& clock) { consoleClock = &clock; }
+
     // Each setting a unit plugged from now on receives: the unit's name,
     // what it is and its value. Any thread; null: told to nobody.
     using SettingLog = std::function<void(const std::string& unit, const std::string& what, const std::string& value)>;
@@ -260,6 +265,7 @@ private:
     juce::File volumes;
     std::string mediaPath;
     juce::File mediaFolder;
+    Clock* consoleClock = nullptr;
     SettingLog settingLog;
     std::unique_ptr<usbaudio::InputGainBackend> gainLog;
 };
