@@ -475,6 +475,10 @@ void AnsweringVideoConsole::run()
             act();
             lock.lock();
         }
+        // Its show file follows its show, so that a copy fetched at any time
+        // (an export) holds every change it has taken.
+        if (showsFolder != juce::File() && showDocumentLocked() != savedDocument)
+            saveShow();
     }
 }
 
@@ -769,7 +773,7 @@ bool AnsweringVideoConsole::loadShow(const std::string& fileName)
     return true;
 }
 
-void AnsweringVideoConsole::saveShow() const
+void AnsweringVideoConsole::saveShow()
 {
     if (showsFolder == juce::File() || !showsFolder.createDirectory())
         return;
@@ -782,6 +786,7 @@ void AnsweringVideoConsole::saveShow() const
             fresh.deleteFile();
     };
     const auto document = showDocumentLocked();
+    savedDocument = document;
     write(".lmrx", document);
     if (const auto digest = crypto::md5(document))
         write(".md5", crypto::toHex(*digest) + "  " + showFileName + ".lmrx\n");

@@ -12,8 +12,8 @@
 // asked for meters it sends "/meters/values" ten times a second until the
 // link goes. A value the program sets is kept and reported back under its
 // own address, as the console reports every change; a show setting is kept
-// in the show, so that its file (saved as the show goes out of its box, is
-// loaded and is exported) holds it. What takes a console time takes it on
+// in the show, so that its file (saved with every change of the show)
+// holds it. What takes a console time takes it on
 // the console's clock: a Wi-Fi join (seconds; only with the network's
 // password), a log collection, an erase of its media; while it records or
 // streams it tells the times every second, and nothing while it does
@@ -221,7 +221,6 @@ private:
     void changeStream(const Decoded&);
     void loadShowFile(const Decoded&);
     void loadDefaultShow(const Decoded&);
-    void exportShow(const Decoded&);
     void setShowSetting(const Decoded&);
     void keepAndReport(const Decoded&);
     void ignore(const Decoded&);
@@ -240,7 +239,7 @@ private:
     // Under mutex.
     bool loadShow(const std::string& fileName);
     // Writes the show and its checksum into the shows folder. Under mutex.
-    void saveShow() const;
+    void saveShow();
     std::string showDocumentLocked() const;
     // The whole show reported after a load: its file, the document and what
     // the document does not carry (the overlays). Under mutex.
@@ -294,6 +293,7 @@ private:
     int programScene = 1, previewScene = 2; // the console's numbers
     const juce::File showsFolder;           // none without a file service
     std::string showFileName = outOfBoxShow;
+    std::string savedDocument; // what its show file holds
 
     Wifi wifi;
     Message wiredSetting;           // its wired interface's: by DHCP, or its own address

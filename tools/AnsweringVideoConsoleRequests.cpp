@@ -273,7 +273,8 @@ const std::vector<AnsweringVideoConsole::Request>& AnsweringVideoConsole::reques
           "its show file, the whole show, each of every overlay's values", &A::loadShowFile },
         { "/show/loaddefault", "the show out of its box, saved as its file",
           "its show file, the whole show, each of every overlay's values", &A::loadDefaultShow },
-        { "/show/exporting", "at 1 its show saved as its file, for the export to fetch", value, &A::exportShow },
+        { "/show/exporting", "an export's state: its show file, which follows every change, is there to fetch", value,
+          &A::keepAndReport },
         { "/show/name", "the show's name", value, &A::setShowSetting, false, -1, "name" },
         { "/show/transition", "the show's transition", value, &A::setShowSetting, false, -1, "transition" },
         { "/show/transition_data", "the transition's kind", value, &A::setShowSetting, false, -1, "transition_data" },
@@ -893,17 +894,6 @@ void AnsweringVideoConsole::loadDefaultShow(const Decoded&)
         report = showReport();
     }
     sendAll(report);
-}
-
-void AnsweringVideoConsole::exportShow(const Decoded& message)
-{
-    if (intOf(message, 0) == 1)
-    {
-        // Its show as it is now, for the export to fetch.
-        std::lock_guard<std::mutex> lock(mutex);
-        saveShow();
-    }
-    keepAndReport(message);
 }
 
 void AnsweringVideoConsole::setShowSetting(const Decoded& message)

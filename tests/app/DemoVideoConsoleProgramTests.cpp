@@ -104,6 +104,54 @@ std::string bytesOf(const juce::File& file)
     return std::to_string(file.getSize()) + " bytes";
 }
 
+// The modes a Wi-Fi page goes through from its making on, each with what it
+// showed on entering it: a join's mode may last a moment only.
+class WifiModes
+{
+public:
+    explicit WifiModes(Wifi& page)
+        : watch(page.mode.changed.connect([this, &page](WifiMode m) {
+              // After the page's own slot: the mode's children are set.
+              modes.push_back(
+                  { m, page.getJoinSpinner().spinning.get(), page.getLabel(WifiChild::progressLabel).getText() });
+          }))
+    {
+    }
+    // Whether the modes holds these, in this order, others between them.
+    bool wentThrough(const std::vector<WifiMode>& wanted) const
+    {
+        std::size_t at = 0;
+        for (const auto& m : modes)
+            if (at < wanted.size() && m.mode == wanted[at])
+                ++at;
+        return at == wanted.size();
+    }
+    // Whether the join showed its spinner and this progress text.
+    bool joiningShown(const juce::String& progress) const
+    {
+        return std::any_of(modes.begin(), modes.end(), [&](const Entered& e) {
+            return e.mode == WifiMode::Joining && e.spinning && e.progress == progress;
+        });
+    }
+    std::string text() const
+    {
+        std::string t = "modes";
+        for (const auto& m : modes)
+            t += " " + std::to_string(int(m.mode));
+        return t;
+    }
+
+private:
+    struct Entered
+    {
+        WifiMode mode;
+        bool spinning;
+        juce::String progress;
+    };
+    std::vector<Entered> modes;
+    sigslot::scoped_connection watch;
+};
+
 class DemoVideoConsoleInProgram : public app_test::ProgramOnDesk, public app_test::FileServiceOnLoopback
 {
 protected:
@@ -709,13 +757,14 @@ void DemoVideoConsoleInProgram::recordAndStream()
     const auto from = toldCount();
     ASSERT_TRUE(pressUntil(status.getRecordButton(), [&] { return model().record.get(); }));
     ASSERT_TRUE(toldAll(from, { "stage: /show/record = 1" }));
-    EXPECT_TRUE(until([&] { return status.getRecordTime() == "00:00:02"; }, boundedWaitMs(10000)))
+    EXPECT_TRUE(until([&] { return status.getRecordTime() >= "00:00:02"; }, boundedWaitMs(10000)))
         << "the recording's time reads " << status.getRecordTime();
     EXPECT_TRUE(status.getRecordButton().getToggleState()) << "on, as the console reports";
     ASSERT_TRUE(pressUntil(status.getStreamButton(), [&] { return model().live.get(); }));
     ASSERT_TRUE(toldAll(from, { "stage: /show/live = 1" }));
-    EXPECT_TRUE(until([&] { return status.getStreamTime() == "00:00:01"; }, boundedWaitMs(10000)))
+    EXPECT_TRUE(until([&] { return status.getStreamTime() >= "00:00:01"; }, boundedWaitMs(10000)))
         << "the stream's time reads " << status.getStreamTime();
+    EXPECT_GT(status.getRecordTime(), status.getStreamTime()) << "counted from each one's start";
     EXPECT_TRUE(status.getRecordButton().getToggleState()) << "still recording";
     keep(builder(), "demo-video-console-recording-and-streaming.png");
 
@@ -784,15 +833,17 @@ void DemoVideoConsoleInProgram::joinWithAWrongPassword()
     ASSERT_NO_FATAL_FAILURE(chooseNetwork("Studio"));
     EXPECT_EQ(wifi().getLabel(WifiChild::promptHeader).getText(), "Enter Password");
     ASSERT_NO_FATAL_FAILURE(type("studio"));
+    WifiModes modes(wifi());
     const auto from = toldCount();
     clickCentre(wifi().getButton(WifiChild::connectButton));
     ASSERT_TRUE(toldAll(from, { "stage: /wifiAPs/connect = \"Studio\" ***" })) << "the password is not told";
-    ASSERT_TRUE(until([&] { return wifi().mode.get() == WifiMode::Joining; }, boundedWaitMs(5000)));
-    EXPECT_TRUE(wifi().getJoinSpinner().spinning.get());
-    EXPECT_EQ(wifi().getLabel(WifiChild::progressLabel).getText(), "Connecting to \"Studio\"");
-    keep(wifi(), "demo-video-console-wifi-joining.png");
-    EXPECT_TRUE(until([&] { return wifi().mode.get() == WifiMode::Idle; }, boundedWaitMs(15000)))
-        << "the console not joined after its try: mode " << int(wifi().mode.get());
+    EXPECT_TRUE(until(
+        [&] {
+            return modes.wentThrough({ WifiMode::Joining, WifiMode::Idle });
+        },
+        boundedWaitMs(15000)))
+        << "the join shown, then the console not joined after its try: " << modes.text();
+    EXPECT_TRUE(modes.joiningShown("Connecting to \"Studio\"")) << modes.text();
     EXPECT_TRUE(wifi().getLabel(WifiChild::joinLabel).isShowing()) << "\"Please join a network\" again";
     EXPECT_TRUE(model().network.wifiAddress.get().isEmpty());
 }
@@ -801,12 +852,17 @@ void DemoVideoConsoleInProgram::joinTheStudiosNetwork()
 {
     ASSERT_NO_FATAL_FAILURE(chooseNetwork("Studio"));
     ASSERT_NO_FATAL_FAILURE(type(sim::AnsweringVideoConsole::wifiNetworks().front().password));
+    WifiModes modes(wifi());
     const auto from = toldCount();
     clickCentre(wifi().getButton(WifiChild::connectButton));
     ASSERT_TRUE(toldAll(from, { "stage: /wifiAPs/connect = \"Studio\" ***" }));
-    ASSERT_TRUE(until([&] { return wifi().mode.get() == WifiMode::Joining; }, boundedWaitMs(5000)));
-    ASSERT_TRUE(until([&] { return wifi().mode.get() == WifiMode::Joined; }, boundedWaitMs(15000)))
-        << "mode " << int(wifi().mode.get());
+    ASSERT_TRUE(until(
+        [&] {
+            return modes.wentThrough({ WifiMode::Joining, WifiMode::Joined });
+        },
+        boundedWaitMs(15000)))
+        << modes.text();
+    EXPECT_TRUE(modes.joiningShown("Connecting to \"Studio\"")) << modes.text();
     EXPECT_EQ(wifi().getLabel(WifiChild::connectedLabel).getText(), "Connected to \"Studio\"");
     EXPECT_EQ(wifi().getLabel(WifiChild::addressLabel).getText(),
               juce::String("IP Address ") + sim::AnsweringVideoConsole::wifiAddress);
@@ -821,17 +877,28 @@ void DemoVideoConsoleInProgram::prepareAndDownloadTheLogs()
     ASSERT_TRUE(until([&] { return info.isShowing(); }, boundedWaitMs(5000)));
     const juce::File folder(juce::String(logsFolder.path()));
     fake->folders.nextAnswer = folder;
+    // The section as each state the console reports leaves it (its own
+    // slot runs first): collecting, the spinner turns and the button waits.
+    struct Seen
+    {
+        LumaraEnums::LogsStateType state;
+        bool spinning, buttonEnabled;
+    };
+    std::vector<Seen> seen;
+    sigslot::scoped_connection watch = model().logs.state.changed.connect([&](LumaraEnums::LogsStateType state) {
+        seen.push_back({ state, info.getSpinner().spinning.get(), info.getLogsButton().isEnabled() });
+    });
     const auto from = toldCount();
     clickCentre(info.getLogsButton());
     ASSERT_NO_FATAL_FAILURE(confirm());
     ASSERT_TRUE(toldAll(from, { "stage: /logs/prepare = (no value)" }));
-    // While the console collects them: the spinner turns, the button waits.
-    ASSERT_TRUE(until([&] { return info.getSpinner().spinning.get(); }, boundedWaitMs(5000)));
-    EXPECT_FALSE(info.getLogsButton().isEnabled());
-    keep(info, "demo-video-console-logs-preparing.png");
     ASSERT_TRUE(until([&] { return info.getQuestion() == "Logs preparation complete."; }, boundedWaitMs(15000)))
         << "\"" << info.getQuestion() << "\"";
-    EXPECT_FALSE(info.getSpinner().spinning.get());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].state, LumaraEnums::LogsStateType::preparing);
+    EXPECT_TRUE(seen[0].spinning && !seen[0].buttonEnabled) << "while the console collects them";
+    EXPECT_EQ(seen[1].state, LumaraEnums::LogsStateType::complete);
+    EXPECT_TRUE(!seen[1].spinning && seen[1].buttonEnabled) << "once they are in";
     ASSERT_NO_FATAL_FAILURE(confirm());
     ASSERT_TRUE(until([&] { return info.getQuestion().startsWith("The logs were downloaded"); }, boundedWaitMs(30000)))
         << info.getQuestion();

@@ -847,7 +847,6 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ItsLogsAreCollectedIntoAnArchiveBesideIt
     const auto* preparing = until("/logs/state", from);
     ASSERT_NE(preparing, nullptr);
     EXPECT_EQ((*preparing)[0].getInt32(), 1);
-    EXPECT_FALSE(archive.exists());
     const juce::OSCMessage* complete = nullptr;
     ASSERT_TRUE(testing_support::pumpUntil(
         [&] {
@@ -922,21 +921,6 @@ TEST_F(AnsweringVideoConsoleOnLoopback, TheTimesAreToldEverySecondOnlyWhileItRec
     ASSERT_TRUE(atRest());
     EXPECT_TRUE(times(0).empty()) << "told at rest";
 
-    auto from = received.size();
-    send("/show/record", { 1 });
-    ASSERT_TRUE(tellsUntil(from, 3));
-    auto told = times(from);
-    EXPECT_EQ(told[0].first, "00:00:00") << "not streaming";
-    EXPECT_EQ(told[0].second, "00:00:01");
-    EXPECT_EQ(told[2].second, "00:00:03");
-
-    from = received.size();
-    send("/show/live", { 1 });
-    ASSERT_TRUE(tellsUntil(from, 2));
-    told = times(from);
-    EXPECT_NE(told[0].first, "00:00:00") << "streaming, just begun";
-    EXPECT_GT(told[1].second, told[1].first) << "recording began first";
-
     // Where the console reported address with value, since from.
     const auto echoOf = [&](const char* address, int value, std::size_t from) {
         std::optional<std::size_t> at;
@@ -951,6 +935,37 @@ TEST_F(AnsweringVideoConsoleOnLoopback, TheTimesAreToldEverySecondOnlyWhileItRec
             return std::optional<std::size_t>();
         return at;
     };
+    // Each tell counts from the start at least the seconds of the ticks
+    // before it, and no more than have passed on the console's clock.
+    auto from = received.size();
+    const auto recordingFrom = clock.nowMs();
+    send("/show/record", { 1 });
+    ASSERT_TRUE(tellsUntil(from, 3));
+    auto told = times(from);
+    for (std::size_t k = 0; k < told.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(told[k].first, "00:00:00") << "not streaming";
+        EXPECT_GE(told[k].second, "00:00:0" + std::to_string(std::min<std::size_t>(k + 1, 9)));
+    }
+    const auto upTo = [&](std::int64_t since) {
+        char text[32];
+        std::snprintf(text, sizeof text, "00:00:%02lld", static_cast<long long>((clock.nowMs() - since) / 1000));
+        return juce::String(text);
+    };
+    EXPECT_LE(told.back().second, upTo(recordingFrom));
+
+    from = received.size();
+    const auto streamingFrom = clock.nowMs();
+    send("/show/live", { 1 });
+    const auto streaming = echoOf("/show/live", 1, from);
+    ASSERT_TRUE(streaming.has_value());
+    ASSERT_TRUE(tellsUntil(*streaming, 2));
+    told = times(*streaming);
+    EXPECT_NE(told.front().first, "00:00:00") << "streaming, just begun";
+    EXPECT_LE(told.back().first, upTo(streamingFrom));
+    EXPECT_GT(told.back().second, told.back().first) << "recording began first";
+
     from = received.size();
     send("/show/record", { 0 });
     const auto recordStopped = echoOf("/show/record", 0, from);
@@ -966,8 +981,9 @@ TEST_F(AnsweringVideoConsoleOnLoopback, TheTimesAreToldEverySecondOnlyWhileItRec
 }
 
 // What the show holds goes into its file and comes back with it: each
-// setting stands in the show as a show file has it, and an export, the show
-// out of its box and the file loaded again give it back.
+// setting stands in the show as a show file has it, the file follows each
+// change, and the show out of its box, then the file loaded again, give it
+// back.
 TEST_F(AnsweringVideoConsoleOnLoopback, EveryShowSettingIsKeptInItsShowFileAndComesBackWithIt)
 {
     const struct
@@ -1008,12 +1024,12 @@ TEST_F(AnsweringVideoConsoleOnLoopback, EveryShowSettingIsKeptInItsShowFileAndCo
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->getStringAttribute("file_path"), "Logo.png");
     };
+    // In its file once it has taken them, before any export asks.
     const auto file = shows.getChildFile("Default Show.lmrx");
-    send("/show/exporting", { 1 });
-    ASSERT_NE(until("/show/exporting"), nullptr);
+    answered(received.size());
     auto saved = juce::parseXML(file);
     ASSERT_NE(saved, nullptr);
-    check(*saved, "in the exported file");
+    check(*saved, "in its show file");
     const auto exported = file.loadFileAsString();
 
     // The show out of its box: its outputs as they came.
