@@ -12,12 +12,11 @@
 // asked for meters it sends "/meters/values" ten times a second until the
 // link goes. A value the program sets is kept and reported back under its
 // own address, as the console reports every change; a show setting is kept
-// in the show, so that its file (saved with every change of the show)
-// holds it. What takes a console time takes it on
-// the console's clock: a Wi-Fi join (seconds; only with the network's
-// password), a log collection, an erase of its media; while it records or
-// streams it tells the times every second, and nothing while it does
-// neither. A file that arrives in its media folder (an upload, once it has
+// in the show, so that its file (saved with every change of the show) holds
+// it. What takes a console time takes it on the console's clock: a Wi-Fi
+// join (seconds; only with the network's password), a log collection, an
+// erase of its media; while it records or streams it tells the times every
+// second, and nothing while it does neither. A file that arrives in its media folder (an upload, once it has
 // its own name) has the console describe its media again, the new file with
 // the others. Each setting, and each question, is told to the settings
 // observer (address and arguments, a password as "***", or "asked").
