@@ -1,25 +1,13 @@
-// Races planted on purpose, one per mode, each of a kind the program could
-// make with the libraries the sanitizer suppressions name: run under the
-// suite's ThreadSanitizer options, every mode must end in a report
+// Races planted on purpose, one per mode (the table at the end), each of a
+// kind the program could make with the libraries the sanitizer suppressions
+// name: run under the ThreadSanitizer options of the binaries that use those
+// libraries, every mode must end in a report
 // (tests/support/TsanSuppressionsTests.cpp). Each mode orders its two
-// accesses in real time through a relaxed atomic, which gives the sanitizer
-// no order, so the report comes every run.
-//
-//   pool-read-after-release          a pooled buffer handed over under a
-//                                    lock, read by the taker after it let its
-//                                    only reference go; the pool then freed
-//   pool-read-after-release-shared   the same while the giver holds a second
-//                                    reference, which it lets go last
-//   plane-written-while-uploaded     a plane written by one thread after
-//                                    another uploaded it with glTexImage2D
-//   udev-value-read-after-unref      a device's attribute value read by one
-//                                    thread after the other let the device go
-//   udev-path-written-after-open     a device attribute's path written by one
-//                                    thread after another opened the file by it
-//                                    (umockdev's preload library reads it)
+// accesses in real time through what gives the sanitizer no order (a relaxed
+// atomic), so the report comes every run.
 //
 // The planted side's reads and writes go through functions of their own
-// (plantedReadOf, plantedWriteOf), so that a report names them.
+// (plantedReadOf, plantedWriteOf, ...), so that a report names them.
 
 #include "tests/support/UmockdevTestbed.h"
 
@@ -40,6 +28,7 @@ extern "C"
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -282,9 +271,10 @@ int udevPathWrittenAfterOpen()
 
 // --- the C library's time zone -------------------------------------------------
 
-// mktime reads the time zone again each time, freeing and copying the C
-// library's own copy of its name under a lock of the library's that the
-// sanitizer does not see; two threads doing so, ordered by nothing else.
+// While TZ is unset, mktime reads the time zone again each time, freeing and
+// copying the C library's own copy of its name under a lock of the library's
+// that the sanitizer does not see; two threads doing so, ordered by nothing
+// else.
 [[gnu::noinline]] void plantedLocalTimes(int rounds)
 {
     for (int i = 0; i < rounds; ++i)
@@ -327,28 +317,77 @@ int mktimeOnTwoThreads(bool plantsItsOwn)
     return 0;
 }
 
+// The C library frees and copies its copy of the zone's name on each mktime
+// only while TZ is unset, as most users run the program.
+[[gnu::noinline]] int zoneNameWrittenAfterFree()
+{
+    ::unsetenv("TZ");
+    // Freed at once, so that the C library's first copy of the zone's name
+    // (as long as "/etc/localtime") takes its memory from this thread's cache.
+    constexpr std::size_t nameSize = sizeof "/etc/localtime";
+    auto* block = static_cast<std::uint8_t*>(std::malloc(nameSize));
+    std::uint8_t* volatile dangling = block; // kept past the free, as a stale pointer is
+    std::free(block);
+    plantedLocalTimes(1);
+    // Started after that copy, so that only the planted write is unordered
+    // with the other thread's freeing of it.
+    std::thread other([] {
+        awaitStage(1);
+        plantedLocalTimes(1);
+    });
+    plantedWriteOf(dangling, nameSize);
+    reachStage(1);
+    other.join();
+    return 0;
+}
+
+struct Mode
+{
+    std::string_view name;
+    int (*run)();
+};
+
+// Every mode, by the name the tests give it.
+const Mode modes[] = {
+    // A pooled buffer handed over under a lock, read by the taker after it
+    // let its only reference go; the pool then freed.
+    { "pool-read-after-release", [] { return plantedDecoderFreesItsPool(false); } },
+    // The same while the giver holds a second reference, which it lets go last.
+    { "pool-read-after-release-shared", [] { return plantedDecoderFreesItsPool(true); } },
+    // A plane written by one thread after another uploaded it with glTexImage2D.
+    { "plane-written-while-uploaded", planeWrittenWhileUploaded },
+    // A device's attribute value read by one thread after the other let the
+    // device go.
+    { "udev-value-read-after-unref", udevValueReadAfterUnref },
+    // A device attribute's path written by one thread after another opened
+    // the file by it (umockdev's preload library reads it).
+    { "udev-path-written-after-open", udevPathWrittenAfterOpen },
+    // A count raised and read by two threads that ask for local times too.
+    { "count-raised-between-local-times", [] { return mktimeOnTwoThreads(true); } },
+    // Local times asked for by two threads, no race of the program's.
+    { "local-times-alone", [] { return mktimeOnTwoThreads(false); } },
+    // The same with TZ unset.
+    { "local-times-without-zone",
+      [] {
+          ::unsetenv("TZ");
+          return mktimeOnTwoThreads(false);
+      } },
+    // A buffer written after it was freed, when the C library has since taken
+    // its memory for its copy of the time zone's name and another thread's
+    // mktime frees that.
+    { "zone-name-written-after-free", zoneNameWrittenAfterFree },
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string_view mode = argc == 2 ? argv[1] : "";
-    if (mode == "pool-read-after-release")
-        return plantedDecoderFreesItsPool(false);
-    if (mode == "pool-read-after-release-shared")
-        return plantedDecoderFreesItsPool(true);
-    if (mode == "plane-written-while-uploaded")
-        return planeWrittenWhileUploaded();
-    if (mode == "udev-value-read-after-unref")
-        return udevValueReadAfterUnref();
-    if (mode == "udev-path-written-after-open")
-        return udevPathWrittenAfterOpen();
-    if (mode == "count-raised-between-local-times")
-        return mktimeOnTwoThreads(true);
-    if (mode == "local-times-alone")
-        return mktimeOnTwoThreads(false);
-    std::fputs("usage: orvane-planted-races pool-read-after-release|pool-read-after-release-shared|"
-               "plane-written-while-uploaded|udev-value-read-after-unref|udev-path-written-after-open|"
-               "count-raised-between-local-times|local-times-alone\n",
-               stderr);
+    const std::string_view name = argc == 2 ? argv[1] : "";
+    for (const auto& mode : modes)
+        if (mode.name == name)
+            return mode.run();
+    std::fputs("usage: orvane-planted-races MODE, one of:\n", stderr);
+    for (const auto& mode : modes)
+        std::fprintf(stderr, "  %.*s\n", int(mode.name.size()), mode.name.data());
     return 2;
 }

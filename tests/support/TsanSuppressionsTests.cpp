@@ -122,10 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
             "udev-path-written-after-open", Options::umockdev, { "plantedWriteOf", "libumockdev-preload.so.0" } },
         // A count raised and read by two threads that also ask the C
         // library for local times, whose own copying of the time zone's
-        // name the suite's file leaves out.
+        // name the run's TZ keeps out.
         PlantedRace { "count-raised-between-local-times",
                       Options::suite,
-                      { "plantedCountRaised", "plantedCountRead", "mktimeOnTwoThreads" } }),
+                      { "plantedCountRaised", "plantedCountRead", "mktimeOnTwoThreads" } },
+        // A stale pointer written through into memory the C library has
+        // since taken for its copy of the zone's name, and frees as another
+        // thread's mktime reads the zone again.
+        PlantedRace { "zone-name-written-after-free",
+                      Options::suite,
+                      { "plantedWriteOf", "tzset_internal", "zoneNameWrittenAfterFree" } }),
     [](const testing::TestParamInfo<PlantedRace>& info) {
         std::string name;
         for (const char* c = info.param.mode; *c != 0; ++c)
@@ -134,18 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// What the line for the C library's time zone leaves out: its own freeing,
-// in one thread's mktime, of the copy of the zone's name another thread's
-// made, under a lock of its own the sanitizer does not see.
-TEST(TimeZoneCopies, TheCLibrarysOwnAreNotReported)
+// The C library's own freeing, in one thread's mktime, of the copy of the
+// zone's name another thread's made, under a lock of its own the sanitizer
+// does not see: with the zone the run sets in TZ it reads the zone once and
+// frees nothing; without, no line of the suite's file hides it.
+TEST(TimeZoneCopies, OnlyTheRunsZoneKeepsTheCLibrarysOwnOut)
 {
     const auto options = optionsFor(Options::suite);
     ASSERT_NE(options.find(std::string("suppressions=") + ORVANE_SUITE_TSAN_SUPPRESSIONS), std::string::npos)
         << "run it through scripts/test --tsan";
-    const auto ended = runPlanted("local-times-alone", { "TSAN_OPTIONS=" + options + ":log_path=stderr" });
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->status, 0) << ended->output;
-    EXPECT_EQ(ended->output.find("ThreadSanitizer"), std::string::npos) << ended->output;
+    ASSERT_NE(std::getenv("TZ"), nullptr) << "run it through scripts/test --tsan, which sets TZ";
+    const std::vector<std::string> environment { "TSAN_OPTIONS=" + options + ":log_path=stderr" };
+
+    const auto zoned = runPlanted("local-times-alone", environment);
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(zoned->status, 0) << zoned->output;
+    EXPECT_EQ(zoned->output.find("ThreadSanitizer"), std::string::npos) << zoned->output;
+
+    const auto unzoned = runPlanted("local-times-without-zone", environment);
+    ASSERT_TRUE(unzoned);
+    EXPECT_EQ(unzoned->status, 66) << unzoned->output;
+    EXPECT_NE(unzoned->output.find("tzset_internal"), std::string::npos) << unzoned->output;
 }
 
 } // namespace
