@@ -4,7 +4,7 @@
 // libraries, every mode must end in a report
 // (tests/support/TsanSuppressionsTests.cpp). Each mode orders its two
 // accesses in real time through what gives the sanitizer no order (a relaxed
-// atomic), so the report comes every run.
+// atomic, the kernel's descriptor table), so the report comes every run.
 //
 // The planted side's reads and writes go through functions of their own
 // (plantedReadOf, plantedWriteOf, ...), so that a report names them.
@@ -23,6 +23,10 @@ extern "C"
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,6 +36,8 @@ extern "C"
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -341,6 +347,118 @@ int mktimeOnTwoThreads(bool plantsItsOwn)
     return 0;
 }
 
+// --- getrandom into memory another thread reads --------------------------------
+
+[[gnu::noinline]] bool plantedFillsRandom(std::uint8_t* bytes, std::size_t size)
+{
+    return ::getrandom(bytes, size, 0) == static_cast<ssize_t>(size);
+}
+
+int randomBytesReadUnordered()
+{
+    std::uint8_t shared[16] = {};
+    bool filled = false;
+    std::thread filler([&] {
+        filled = plantedFillsRandom(shared, sizeof shared);
+        reachStage(1);
+    });
+    awaitStage(1);
+    plantedReadOf(shared, sizeof shared); // after the fill, unordered with it
+    filler.join();
+    if (!filled)
+    {
+        std::fputs("planted: getrandom failed\n", stderr);
+        return 2;
+    }
+    return 0;
+}
+
+// --- a descriptor closed twice, the second time the test bed's --------------------
+
+[[gnu::noinline]] void plantedClosesAgain(int fd)
+{
+    ::close(fd);
+}
+
+// The descriptors open now, looked at with raw system calls: an open of
+// /proc/self/fd would take the number the planted close frees, and the C
+// library's calls would give the sanitizer accesses of their own.
+std::set<int> openDescriptors()
+{
+    std::set<int> open;
+    for (int fd = 0; fd < 1024; ++fd)
+        if (::syscall(SYS_fcntl, fd, F_GETFD) != -1)
+            open.insert(fd);
+    return open;
+}
+
+// Connects to the test bed's socket and waits for its worker to accept: the
+// number the accepted socket got, none when the connection was refused.
+std::optional<int> connectAndAwaitAccept(const sockaddr_un& address, int client)
+{
+    const auto before = openDescriptors();
+    if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return std::nullopt;
+    for (;;)
+    {
+        for (int fd : openDescriptors())
+            if (!before.contains(fd))
+                return fd;
+        sched_yield();
+    }
+}
+
+int testbedSocketClosedTwice()
+{
+    testing_support::UmockdevTestbed bed;
+    gchar* root = umockdev_testbed_get_root_dir(bed.get());
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const int length = std::snprintf(address.sun_path, sizeof address.sun_path, "%s/ioctl/_default", root);
+    g_free(root);
+    // A first connection, so that the worker has made what it keeps (its
+    // wake-up descriptors) before the planted one.
+    const int first = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (length <= 0 || std::size_t(length) >= sizeof address.sun_path || first < 0 || client < 0
+        || !connectAndAwaitAccept(address, first))
+    {
+        std::fputs("planted: the test bed's socket refused a connection\n", stderr);
+        return 2;
+    }
+    const int closed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(closed);
+    // The worker accepts under the lowest free number: the one just closed.
+    const auto accepted = connectAndAwaitAccept(address, client);
+    if (!accepted || *accepted != closed)
+    {
+        std::fputs("planted: the test bed's worker took another number\n", stderr);
+        return 2;
+    }
+    plantedClosesAgain(closed); // the test bed's socket now
+    // Its worker now polls a descriptor closed under it, and the test bed's
+    // teardown would wait for that worker for good.
+    std::_Exit(0);
+}
+
+// --- a race on a thread GLib made ------------------------------------------------
+
+int writtenOnAGlibThread()
+{
+    GThread* thread = g_thread_new(
+        "planted",
+        [](gpointer) -> gpointer {
+            plantedCountRaised();
+            reachStage(1);
+            return nullptr;
+        },
+        nullptr);
+    awaitStage(1);
+    readSum = static_cast<unsigned>(plantedCountRead()); // after the write, unordered with it
+    g_thread_join(thread);
+    return 0;
+}
+
 struct Mode
 {
     std::string_view name;
@@ -376,6 +494,13 @@ const Mode modes[] = {
     // its memory for its copy of the time zone's name and another thread's
     // mktime frees that.
     { "zone-name-written-after-free", zoneNameWrittenAfterFree },
+    // A buffer filled with getrandom by one thread, read by another.
+    { "random-bytes-read-unordered", randomBytesReadUnordered },
+    // A descriptor closed again after the test bed's GIO accepted a socket
+    // under its number.
+    { "testbed-socket-closed-twice", testbedSocketClosedTwice },
+    // A count written on a thread GLib made, read on the main thread.
+    { "written-on-a-glib-thread", writtenOnAGlibThread },
 };
 
 } // namespace

@@ -2,11 +2,11 @@
 // (PlantedRacesMain.cpp): each runs as a child under the options its
 // binaries run with, the suite's (tests/support/tsan-mesa.supp, from
 // scripts/test) or the umockdev binaries' (tests/platform/tsan-umockdev.supp,
-// umockdev's preload library ahead), and must be reported. A suppression
-// that grew to take in a library's whole stack would hide it, and with it
-// the same race in the program. Only the report's place differs: the
-// child's standard error, not the run's report folder, where it would fail
-// the run.
+// under umockdev's preload library as they run), and must be reported. A
+// suppression that grew to take in a library's whole stack would hide it,
+// and with it the same race in the program. Only the report's place
+// differs: the child's standard error, not the run's report folder, where it
+// would fail the run.
 
 #include "tests/support/TestProcess.h"
 
@@ -85,7 +85,7 @@ TEST_P(PlantedRaces, AreReportedUnderTheOptionsTheirBinariesRunWith)
     if (race.options == Options::umockdev)
     {
         const char* preload = std::getenv("LD_PRELOAD");
-        environment.push_back(std::string("LD_PRELOAD=libumockdev-preload.so.0")
+        environment.push_back(std::string("LD_PRELOAD=" ORVANE_UMOCKDEV_PRELOAD)
                               + (preload != nullptr ? std::string(":") + preload : ""));
     }
     const auto ended = runPlanted(race.mode, environment);
@@ -131,7 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
         // thread's mktime reads the zone again.
         PlantedRace { "zone-name-written-after-free",
                       Options::suite,
-                      { "plantedWriteOf", "tzset_internal", "zoneNameWrittenAfterFree" } }),
+                      { "plantedWriteOf", "tzset_internal", "zoneNameWrittenAfterFree" } },
+        // Random bytes of the program's getrandom read by another thread.
+        PlantedRace {
+            "random-bytes-read-unordered", Options::umockdev, { "plantedReadOf", "getrandom", "plantedFillsRandom" } },
+        // A descriptor closed again after the test bed's GIO accepted a
+        // socket under its number: the second close closes the bed's socket.
+        PlantedRace { "testbed-socket-closed-twice", Options::umockdev, { "plantedClosesAgain", "g_socket_accept" } },
+        // A count written by the program's code on a thread GLib made.
+        PlantedRace { "written-on-a-glib-thread",
+                      Options::umockdev,
+                      { "plantedCountRaised", "plantedCountRead", "libglib-2.0.so.0" } }),
     [](const testing::TestParamInfo<PlantedRace>& info) {
         std::string name;
         for (const char* c = info.param.mode; *c != 0; ++c)
