@@ -25,6 +25,7 @@ extern "C"
 #include <sched.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,9 +36,9 @@ extern "C"
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -380,29 +381,35 @@ int randomBytesReadUnordered()
     ::close(fd);
 }
 
-// The descriptors open now, looked at with raw system calls: an open of
-// /proc/self/fd would take the number the planted close frees, and the C
-// library's calls would give the sanitizer accesses of their own.
-std::set<int> openDescriptors()
+// The sockets GIO has taken on, by descriptor and inode, looked at with raw
+// system calls: an open of /proc/self/fd would take the number the planted
+// close frees, and the C library's calls would give the sanitizer accesses
+// of their own. GIO makes every socket it accepts non-blocking once the
+// accept has returned, by when the sanitizer has noted the accept.
+std::map<int, ino_t> gioSockets()
 {
-    std::set<int> open;
+    std::map<int, ino_t> sockets;
     for (int fd = 0; fd < 1024; ++fd)
-        if (::syscall(SYS_fcntl, fd, F_GETFD) != -1)
-            open.insert(fd);
-    return open;
+    {
+        struct stat status = {};
+        if (::syscall(SYS_fstat, fd, &status) == 0 && S_ISSOCK(status.st_mode)
+            && (::syscall(SYS_fcntl, fd, F_GETFL) & O_NONBLOCK) != 0)
+            sockets.emplace(fd, status.st_ino);
+    }
+    return sockets;
 }
 
 // Connects to the test bed's socket and waits for its worker to accept: the
 // number the accepted socket got, none when the connection was refused.
 std::optional<int> connectAndAwaitAccept(const sockaddr_un& address, int client)
 {
-    const auto before = openDescriptors();
+    const auto before = gioSockets();
     if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return std::nullopt;
     for (;;)
     {
-        for (int fd : openDescriptors())
-            if (!before.contains(fd))
+        for (const auto& [fd, inode] : gioSockets())
+            if (const auto old = before.find(fd); old == before.end() || old->second != inode)
                 return fd;
         sched_yield();
     }
@@ -416,29 +423,40 @@ int testbedSocketClosedTwice()
     address.sun_family = AF_UNIX;
     const int length = std::snprintf(address.sun_path, sizeof address.sun_path, "%s/ioctl/_default", root);
     g_free(root);
-    // A first connection, so that the worker has made what it keeps (its
-    // wake-up descriptors) before the planted one.
-    const int first = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (length <= 0 || std::size_t(length) >= sizeof address.sun_path || first < 0 || client < 0
-        || !connectAndAwaitAccept(address, first))
+    if (length <= 0 || std::size_t(length) >= sizeof address.sun_path)
     {
-        std::fputs("planted: the test bed's socket refused a connection\n", stderr);
+        std::fputs("planted: the test bed's socket path is too long\n", stderr);
         return 2;
     }
-    const int closed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ::close(closed);
-    // The worker accepts under the lowest free number: the one just closed.
-    const auto accepted = connectAndAwaitAccept(address, client);
-    if (!accepted || *accepted != closed)
+    // Tried again when the worker took the freed number for a descriptor of
+    // its own (it opens files as it takes on its first connection).
+    for (int attempt = 0; attempt < 20; ++attempt)
     {
-        std::fputs("planted: the test bed's worker took another number\n", stderr);
-        return 2;
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int closed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (client < 0 || closed < 0)
+        {
+            std::fputs("planted: no descriptors\n", stderr);
+            return 2;
+        }
+        ::close(closed);
+        // The worker accepts under the lowest free number: the one just closed.
+        const auto accepted = connectAndAwaitAccept(address, client);
+        if (!accepted)
+        {
+            std::fputs("planted: the test bed's socket refused the connection\n", stderr);
+            return 2;
+        }
+        if (*accepted == closed)
+        {
+            plantedClosesAgain(closed); // the test bed's socket now
+            // Its worker now polls a descriptor closed under it, and the test
+            // bed's teardown would wait for that worker for good.
+            std::_Exit(0);
+        }
     }
-    plantedClosesAgain(closed); // the test bed's socket now
-    // Its worker now polls a descriptor closed under it, and the test bed's
-    // teardown would wait for that worker for good.
-    std::_Exit(0);
+    std::fputs("planted: the test bed's worker took other numbers each time\n", stderr);
+    return 2;
 }
 
 // --- a race on a thread GLib made ------------------------------------------------

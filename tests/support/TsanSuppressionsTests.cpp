@@ -23,6 +23,9 @@ namespace {
 enum class Options
 {
     suite,
+    // The umockdev binaries', under umockdev's preload library as most of
+    // them run, or without it as the udev monitor's runs.
+    umockdevPreloaded,
     umockdev
 };
 
@@ -42,7 +45,7 @@ void PrintTo(const PlantedRace& race, std::ostream* out)
 
 std::string optionsFor(Options options)
 {
-    if (options == Options::umockdev)
+    if (options != Options::suite)
         return ORVANE_UMOCKDEV_TSAN_OPTIONS;
     const char* suite = std::getenv("TSAN_OPTIONS");
     return suite != nullptr ? suite : "";
@@ -82,7 +85,7 @@ TEST_P(PlantedRaces, AreReportedUnderTheOptionsTheirBinariesRunWith)
     ASSERT_NE(options.find("suppressions=" + file), std::string::npos)
         << "TSAN_OPTIONS \"" << options << "\" does not name " << file << ": run it through scripts/test --tsan";
     std::vector<std::string> environment { "TSAN_OPTIONS=" + options + ":log_path=stderr" };
-    if (race.options == Options::umockdev)
+    if (race.options == Options::umockdevPreloaded)
     {
         const char* preload = std::getenv("LD_PRELOAD");
         environment.push_back(std::string("LD_PRELOAD=" ORVANE_UMOCKDEV_PRELOAD)
@@ -115,11 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Options::suite,
                       { "plantedWriteOf", "swrast_dri.so", "planeWrittenWhileUploaded" } },
         // A device's value read after the monitor thread let the device go.
-        PlantedRace { "udev-value-read-after-unref", Options::umockdev, { "plantedReadOf", "libudev.so.1" } },
+        PlantedRace { "udev-value-read-after-unref", Options::umockdevPreloaded, { "plantedReadOf", "libudev.so.1" } },
         // A path rewritten after a file was opened by it through umockdev's
         // preload library.
-        PlantedRace {
-            "udev-path-written-after-open", Options::umockdev, { "plantedWriteOf", "libumockdev-preload.so.0" } },
+        PlantedRace { "udev-path-written-after-open",
+                      Options::umockdevPreloaded,
+                      { "plantedWriteOf", "libumockdev-preload.so.0" } },
         // A count raised and read by two threads that also ask the C
         // library for local times, whose own copying of the time zone's
         // name the run's TZ keeps out.
@@ -133,14 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Options::suite,
                       { "plantedWriteOf", "tzset_internal", "zoneNameWrittenAfterFree" } },
         // Random bytes of the program's getrandom read by another thread.
-        PlantedRace {
-            "random-bytes-read-unordered", Options::umockdev, { "plantedReadOf", "getrandom", "plantedFillsRandom" } },
+        PlantedRace { "random-bytes-read-unordered",
+                      Options::umockdevPreloaded,
+                      { "plantedReadOf", "getrandom", "plantedFillsRandom" } },
         // A descriptor closed again after the test bed's GIO accepted a
         // socket under its number: the second close closes the bed's socket.
+        // Without the preload library, under which the bed's worker soon
+        // closes a connection that sends it nothing itself.
         PlantedRace { "testbed-socket-closed-twice", Options::umockdev, { "plantedClosesAgain", "g_socket_accept" } },
         // A count written by the program's code on a thread GLib made.
         PlantedRace { "written-on-a-glib-thread",
-                      Options::umockdev,
+                      Options::umockdevPreloaded,
                       { "plantedCountRaised", "plantedCountRead", "libglib-2.0.so.0" } }),
     [](const testing::TestParamInfo<PlantedRace>& info) {
         std::string name;
