@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -37,18 +38,22 @@ std::string atByte(std::string what, std::ptrdiff_t offset)
 
 // Why pugixml refused the text. It reads "<!" followed by anything but a
 // comment, a CDATA section or a DOCTYPE as a tag of unknown kind, at the
-// byte after the "<!".
+// byte after the "<!". A text that ends inside a name or a tag is refused
+// past its end, where pugixml looked for more: the last byte read is named
+// then, and no byte at all for an empty text.
 std::string parseFailure(const pugi::xml_parse_result& result, std::string_view text)
 {
-    const auto at = result.offset;
+    const auto read = result.offset;
+    const auto at = std::min<std::ptrdiff_t>(read, static_cast<std::ptrdiff_t>(text.size()) - 1);
     if (result.status == pugi::status_bad_doctype)
         return atByte("a DOCTYPE declaration", at);
-    if (result.status == pugi::status_unrecognized_tag && at >= 2 && at <= static_cast<std::ptrdiff_t>(text.size())
-        && text.substr(static_cast<std::size_t>(at) - 2, 2) == "<!")
-        return atByte("a markup declaration", at - 2);
+    if (result.status == pugi::status_unrecognized_tag && read >= 2 && read <= static_cast<std::ptrdiff_t>(text.size())
+        && text.substr(static_cast<std::size_t>(read) - 2, 2) == "<!")
+        return atByte("a markup declaration", read - 2);
     if (result.status == pugi::status_out_of_memory)
         return "no memory to read it";
-    return atByte(std::string("not well-formed XML (") + result.description() + ")", at);
+    const auto why = std::string("not well-formed XML (") + result.description() + ")";
+    return text.empty() ? why : atByte(why, at);
 }
 
 // Where node's markup starts in text: the "<" before an element's name,

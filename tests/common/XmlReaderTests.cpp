@@ -62,8 +62,8 @@ TEST(XmlReader, RefusalsSayWhatAndWhere)
     const XmlLimits limits;
     const auto refusal = [&](const std::string& text) { return XmlTree::read(text, limits).refusal(); };
     EXPECT_EQ(refusal("<a><b></a>"), "not well-formed XML (Start-end tags mismatch) at byte 8");
-    EXPECT_EQ(refusal(""), "not well-formed XML (No document element found) at byte 0");
-    EXPECT_EQ(refusal("  just text"), "not well-formed XML (No document element found) at byte 11");
+    EXPECT_EQ(refusal(""), "not well-formed XML (No document element found)");
+    EXPECT_EQ(refusal("  just text"), "not well-formed XML (No document element found) at byte 10");
     EXPECT_EQ(refusal("<a><!ENTITY e 'x'></a>"), "a markup declaration at byte 3");
     EXPECT_EQ(refusal("<a><!DOCTYPE x></a>"), "a DOCTYPE declaration at byte 3");
     EXPECT_EQ(refusal(std::string("<a/>\0", 5)), "a NUL byte at byte 4");
@@ -76,6 +76,27 @@ TEST(XmlReader, RefusalsSayWhatAndWhere)
     EXPECT_EQ(XmlTree::read("<a>text</a>", few).refusal(), "longer than 10 bytes");
     EXPECT_TRUE(XmlTree().refusal().empty());
     EXPECT_FALSE(XmlTree().wasRead());
+}
+
+// A text cut off anywhere is refused at a byte it has: the last one read
+// when the text ends inside a name, a value or a tag.
+TEST(XmlReader, ATextCutOffAnywhereIsRefusedAtOneOfItsBytes)
+{
+    const std::string whole = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"key\" val=\"a &amp; b\"/>"
+                              "<!-- c --><x><![CDATA[d]]></x><?p i?></PROPERTIES>";
+    for (std::size_t length = 1; length < whole.size(); ++length)
+    {
+        const auto cut = whole.substr(0, length);
+        SCOPED_TRACE(cut);
+        const auto refusal = XmlTree::read(cut, XmlLimits {}).refusal();
+        const auto at = refusal.rfind(" at byte ");
+        ASSERT_NE(at, std::string::npos) << refusal;
+        EXPECT_LT(std::stoul(refusal.substr(at + 9)), length) << refusal;
+    }
+    EXPECT_EQ(XmlTree::read("<a b", XmlLimits {}).refusal(),
+              "not well-formed XML (Error parsing element attribute) at byte 3");
+    EXPECT_EQ(XmlTree::read("", XmlLimits {}).refusal(), "not well-formed XML (No document element found)")
+        << "an empty text has no byte to name";
 }
 
 TEST(XmlReader, ATreeOfElementsAttributesAndTextsInTheTextsOrder)
