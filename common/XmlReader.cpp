@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -65,11 +67,47 @@ std::ptrdiff_t startOf(const pugi::xml_node& node, std::string_view text)
     return static_cast<std::ptrdiff_t>(open == std::string_view::npos ? at : open);
 }
 
+// The different names of a text. Texts repeat their shapes, so an
+// element's name and each of its attributes' are first held against the
+// name at that place in the element before, which spares hashing most.
+class NameCount
+{
+public:
+    // Whether element brings the names past max.
+    bool exceeds(const pugi::xml_node& element, std::size_t max)
+    {
+        add(0, element.name());
+        std::size_t place = 1;
+        for (auto a = element.first_attribute(); a; a = a.next_attribute())
+            add(place++, a.name());
+        return names.size() > max;
+    }
+
+private:
+    void add(std::size_t place, std::string_view name)
+    {
+        if (place < recent.size() && recent[place] == name)
+            return;
+        names.insert(name);
+        if (place >= maxPlaces)
+            return;
+        if (place >= recent.size())
+            recent.resize(place + 1);
+        recent[place] = name;
+    }
+
+    static constexpr std::size_t maxPlaces = 64;
+    std::vector<std::string_view> recent; // by place
+    std::unordered_set<std::string_view> names;
+};
+
 // Walks the whole tree once, without recursion, against the limits of
-// nesting and elements; the first breach found, if any.
+// nesting, elements and names; the first breach found, if any.
 std::optional<std::string> breachOf(const pugi::xml_document& document, std::string_view text, const XmlLimits& limits)
 {
     std::size_t elements = 0;
+    const bool countNames = limits.maxNames != std::numeric_limits<std::size_t>::max();
+    NameCount names;
     int depth = 0; // the elements around node
     for (auto node = document.first_child(); node;)
     {
@@ -83,6 +121,9 @@ std::optional<std::string> breachOf(const pugi::xml_document& document, std::str
                               startOf(node, text));
             if (++elements > limits.maxElements)
                 return atByte("more than " + std::to_string(limits.maxElements) + " elements", startOf(node, text));
+            if (countNames && names.exceeds(node, limits.maxNames))
+                return atByte("more than " + std::to_string(limits.maxNames) + " different names",
+                              startOf(node, text));
             if (const auto child = node.first_child())
             {
                 ++depth;
@@ -213,9 +254,19 @@ XmlNode XmlNode::firstChild() const
     return XmlNode(pugiNode(node).first_child().internal_object());
 }
 
+XmlNode XmlNode::lastChild() const
+{
+    return XmlNode(pugiNode(node).last_child().internal_object());
+}
+
 XmlNode XmlNode::nextSibling() const
 {
     return XmlNode(pugiNode(node).next_sibling().internal_object());
+}
+
+XmlNode XmlNode::previousSibling() const
+{
+    return XmlNode(pugiNode(node).previous_sibling().internal_object());
 }
 
 XmlNode XmlNode::parent() const
