@@ -492,3 +492,8 @@ std::int64_t OrvaneContents::CreationTimeOf(const juce::File& file) const
 {
     return fileTimes.creationTimeMs(file.getFullPathName().toStdString()).value_or(0);
 }
+
+std::int64_t OrvaneContents::CreationTimeOf(const juce::File& file, int descriptor) const
+{
+    return fileTimes.openCreationTimeMs(descriptor, file.getFullPathName().toStdString()).value_or(0);
+}
