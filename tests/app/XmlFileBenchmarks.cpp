@@ -20,12 +20,12 @@
 //   unshare -n -- scripts/sandbox build/<dir>/tests/app/app_xml_file_benchmarks
 #include "app/ApplicationSettings.h"
 #include "assembly/AudioFormatRegistry.h"
-#include "audio/formats/WavAudioFormat.h"
 #include "common/XmlElementOf.h"
 #include "common/XmlReader.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "library/OrvaneContents.h"
 #include "platform/desktop/FakeAudioSystem.h"
+#include "tests/library/LibraryFixture.h"
 #include "tests/support/JuceBenchmarkMain.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -248,7 +248,8 @@ public:
         namespace fs = std::filesystem;
         std::error_code error;
         const auto recording = root() + "/Take 1";
-        if (!fs::create_directories(recording, error) || !writeMix(recording + "/Stereo Mix.wav"))
+        if (!fs::create_directories(recording, error)
+            || !testing_support::writeSilentWav(juce::File(recording + "/Stereo Mix.wav"), 4800, 48000.0, 2))
             return;
         made = juce::File(meta()).replaceWithData(text.data(), text.size());
     }
@@ -260,21 +261,6 @@ public:
     const std::string& original() const { return text; }
 
 private:
-    static bool writeMix(const std::string& path)
-    {
-        auto stream = juce::File(path).createOutputStream();
-        if (stream == nullptr)
-            return false;
-        kelm::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), 48000, 2, 16, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release();
-        juce::AudioBuffer<float> silence(2, 4800);
-        silence.clear();
-        return writer->writeFromAudioSampleBuffer(silence, 0, silence.getNumSamples());
-    }
-
     testing_support::TempFolder temp;
     std::string text;
     bool made = false;
@@ -365,31 +351,27 @@ void BM_RenameShowRecording(benchmark::State& state)
     timings.report(state);
 }
 
+// Each benchmark over its shapes, named by the shape.
 const bool registered = [] {
-    for (const Shape shape : { values, children, attributes })
+    struct Row
     {
-        benchmark::RegisterBenchmark(("BM_ReadSettingsFile/" + std::string(shapeNames[shape])).c_str(),
-                                     BM_ReadSettingsFile)
-            ->Arg(shape)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(10);
-    }
-    for (const Shape shape : { children, attributes })
-    {
-        benchmark::RegisterBenchmark(("BM_ScanShowRecording/" + std::string(shapeNames[shape])).c_str(),
-                                     BM_ScanShowRecording)
-            ->Arg(shape)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(20);
-        benchmark::RegisterBenchmark(("BM_RenameShowRecording/" + std::string(shapeNames[shape])).c_str(),
-                                     BM_RenameShowRecording)
-            ->Arg(shape)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(20);
-    }
+        const char* name;
+        void (*run)(benchmark::State&);
+        std::vector<Shape> shapes;
+        int iterations;
+    };
+    const Row rows[] = {
+        { "BM_ReadSettingsFile", BM_ReadSettingsFile, { values, children, attributes }, 10 },
+        { "BM_ScanShowRecording", BM_ScanShowRecording, { children, attributes }, 20 },
+        { "BM_RenameShowRecording", BM_RenameShowRecording, { children, attributes }, 20 },
+    };
+    for (const auto& row : rows)
+        for (const Shape shape : row.shapes)
+            benchmark::RegisterBenchmark((row.name + std::string("/") + shapeNames[shape]).c_str(), row.run)
+                ->Arg(shape)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(row.iterations);
     return true;
 }();
 
