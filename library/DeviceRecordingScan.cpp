@@ -13,6 +13,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -317,8 +318,10 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
                 files.push_back({ name, std::move(extension), juce::File::createFileWithoutCheckingPath(folder + name) });
         }
     }
+    // UTF-8's bytes are in the order of its characters: compared as bytes,
+    // which JUCE's compare decodes one by one.
     std::sort(files.begin(), files.end(),
-              [](const Listed& a, const Listed& b) { return a.name.compare(b.name) < 0; });
+              [](const Listed& a, const Listed& b) { return std::strcmp(a.name.toRawUTF8(), b.name.toRawUTF8()) < 0; });
 
     // Stage 2: one record a file. Each file is opened once: its reader gives
     // the length, the format's flags, the Broadcast Wave time reference and
