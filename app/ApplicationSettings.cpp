@@ -39,9 +39,12 @@ struct Reading
     XmlTree tree;    // ours: the document
 };
 
+// text ends at its NUL, as the tree's texts and std::string's do: a
+// reference to no character stays bytes that JUCE reads leniently, as it
+// read them before.
 juce::String stringOf(std::string_view text)
 {
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    return juce::String::fromUTF8(text.data());
 }
 
 // Ours: a regular file of at most maxFileBytes that the bounded XML reader

@@ -12,9 +12,10 @@
 
 class RefusedTextNotices;
 
-// element with its attributes in order and its children: elements, and each
-// text (a CDATA section's too) as a text element. Built without recursion.
-// Nothing for a node that is no element.
+// element with its attributes in order (a repeated name kept, as JUCE's
+// reader keeps it) and its children: elements, and each text (a CDATA
+// section's too) as a text element. Built without recursion, in time linear
+// in the text. Nothing for a node that is no element.
 std::unique_ptr<juce::XmlElement> xmlElementOf(const XmlNode& element);
 
 // Whether element is named name, ignoring letter case as JUCE's elements

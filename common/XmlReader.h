@@ -149,8 +149,8 @@ public:
     // that is not well-formed XML (a start tag never closed, markup cut off),
     // a DOCTYPE or other markup declaration, no element at all, elements
     // nested past maxDepth or more than maxElements of them, more than
-    // maxNames different names. An encoding a
-    // declaration names is passed over: the text is UTF-8.
+    // maxNames different names. An encoding a declaration names is passed
+    // over: the text is UTF-8.
     static XmlTree read(std::string_view utf8, const XmlLimits& limits);
 
     bool wasRead() const { return document != nullptr; }
