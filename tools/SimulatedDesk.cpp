@@ -190,6 +190,21 @@ private:
     const SimulatedDesk::SettingLog& log;
 };
 
+// What the video console shows, with the networks its Wi-Fi finds and the
+// password of the one that needs one.
+const char* videoConsoleShows()
+{
+    static const std::string text = [] {
+        std::string t =
+            "the video console: Scene Builder, media library, Audio Mixer and settings tabs; its Wi-Fi finds";
+        for (const auto& n : AnsweringVideoConsole::wifiNetworks())
+            t += std::string(" \"") + n.name + "\""
+                 + (*n.password != '\0' ? std::string(" (password ") + n.password + ")" : std::string(" (open)"));
+        return t;
+    }();
+    return text.c_str();
+}
+
 } // namespace
 
 const std::vector<SimulatedUnit>& simulatedUnits()
@@ -210,7 +225,7 @@ const std::vector<SimulatedUnit>& simulatedUnits()
         { "tidel", "Tidel", A::hid, P::tidel, "TDL-1", [] { return outOfBoxConsole(P::tidel, "TDL-1"); }, nullptr,
           nullptr, "the streaming console: audio setup, quick setup, mixes, settings" },
         { "stage", "Lumara on the network", A::network, 0, "LMR-B", nullptr, "127.0.0.2", "Stage",
-          "the video console: Scene Builder, media library, Audio Mixer and settings tabs", nullptr, true },
+          videoConsoleShows(), nullptr, true },
         { "karst-mini", "Karst Mini", A::hid, P::karstMini, "KM-1", [] { return microphone(P::karstMini); }, nullptr,
           nullptr, "the two-input interface: its page with both inputs' levels" },
         { "sable-2", "Sable 2", A::hid, P::sable2, "S2-1", [] { return microphone(P::sable2); }, nullptr, nullptr,
@@ -699,6 +714,7 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
                 options.mediaPath = mediaPath;
             if (mediaFolder != juce::File())
                 options.mediaFolder = mediaFolder.getFullPathName().toStdString();
+            options.clock = consoleClock;
             console.answers = std::make_unique<AnsweringVideoConsole>(console.osc, options);
             if (settingLog)
                 console.answers->observeSettings(observerOf(settingLog, unit.name));

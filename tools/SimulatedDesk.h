@@ -248,6 +248,11 @@ public:
     // version it installs, so that the program finds it anew with it.
     void setVideoConsoleFirmware(VideoConsoleFirmware firmware) { videoConsoleFirmware = std::move(firmware); }
 
+    // The video consoles plugged from now on take their time (a join, a log
+    // collection, an erase, their times) on clock, which must outlive them;
+    // until then on the system clock.
+    void timeVideoConsolesOn(Clock& clock) { consoleClock = &clock; }
+
     // Each setting a unit plugged from now on receives: the unit's name,
     // what it is and its value. Any thread; null: told to nobody.
     using SettingLog = std::function<void(const std::string& unit, const std::string& what, const std::string& value)>;
@@ -300,6 +305,7 @@ private:
     std::string mediaPath;
     juce::File mediaFolder;
     VideoConsoleFirmware videoConsoleFirmware;
+    Clock* consoleClock = nullptr;
     SettingLog settingLog;
     std::unique_ptr<usbaudio::InputGainBackend> gainLog;
 };

@@ -87,19 +87,21 @@ juce::File makeFolder(std::string& why)
 
 // The run's own settings name a calling portal, so that the consoles'
 // hosting views show their join address and its QR code (nothing asks it
-// anything: the demo's network is loopback only), and the units' update
-// host when it runs. After XDG_CONFIG_HOME is set.
-void writeSettings(const std::string& updateHost)
+// anything: the demo's network is loopback only), the video console's
+// reset code, so that its reset is sent, and the units' update host when it
+// runs. After XDG_CONFIG_HOME is set.
+void writeRunSettings(const std::string& updateHost)
 {
     juce::XmlElement settings("PROPERTIES");
-    const auto add = [&settings](const char* name, const std::string& text) {
+    const auto set = [&](const char* name, const juce::String& v) {
         auto* value = settings.createNewChildElement("VALUE");
         value->setAttribute("name", name);
-        value->setAttribute("val", juce::String(text));
+        value->setAttribute("val", v);
     };
-    add(SettingsKeys::callingPortalHost, "portal.example");
+    set(SettingsKeys::callingPortalHost, "portal.example");
+    set(SettingsKeys::lumaraFactoryResetCode, juce::String(sim::AnsweringVideoConsole::Options().factoryResetCode));
     if (!updateHost.empty())
-        add(SettingsKeys::updateHost, updateHost);
+        set(SettingsKeys::updateHost, juce::String(updateHost));
     const auto file = ApplicationSettings::defaultFile();
     if (!file.getParentDirectory().createDirectory() || !settings.writeTo(file))
         std::fprintf(stderr, "orvane-demo: cannot write %s\n", file.getFullPathName().toRawUTF8());
@@ -200,7 +202,7 @@ int main(int argc, char* argv[])
             options.updateHostCa = updateHost->caBundle();
         else
             std::fprintf(stderr, "orvane-demo: the units' update host is off: %s\n", updateHost->failure().c_str());
-        writeSettings(updateHost->running() ? updateHost->host() : std::string());
+        writeRunSettings(updateHost->running() ? updateHost->host() : std::string());
         demoSay("folder " + options.folder.getFullPathName().toStdString());
     }
 
