@@ -604,7 +604,9 @@ void AnsweringVideoConsole::resetState()
     // Neither recording nor streaming.
     for (const char* address : { "/show/record", "/show/live" })
         values[address] = { address, { std::int32_t(0) } };
-    wifi = Wifi {};
+    // Its network forgotten, and a join under way given up: the join's end,
+    // still due, must find a later attempt than its own.
+    wifi = Wifi { .attempt = wifi.attempt + 1 };
     wiredSetting = { "/device/wired/dhcp", {} };
     clockOffsetMs = 0;
     logsState = 0;

@@ -3,13 +3,14 @@
 // state when asked, values kept and reported back, the show changed by the
 // layer and scene commands and reported whole, the scene pads moving preview
 // and program, meters while asked, a Wi-Fi scan's networks and a join that
-// takes its time and the network's password, logs collected into a real
-// archive, its card erased and ejected, the times told only while it records
-// or streams, stream profiles added and deleted, every show setting kept in
-// its show file and back after a load; its layouts and layers read by the
-// program's own readers, its sources' strips, its show file, its media
-// described (a video's size too), its questions told; a firmware package
-// announced to it installed.
+// takes its time and the network's password (and that a factory reset gives
+// up), logs collected into a real archive, its card erased and ejected, the
+// times told only while it records or streams, stream profiles added and
+// deleted, every show setting kept in its show file and back after a load;
+// its layouts and layers read by the program's own readers, its sources'
+// strips, its show file, its media described (a video's size too), its
+// questions told; a firmware package announced to it installed, its version
+// kept through a factory reset.
 #include "lumara/model/LumaraLayouts.h"
 #include "lumara/model/LumaraValues.h"
 #include "lumara/osc/OscConnection.h"
@@ -693,6 +694,16 @@ TEST(AnsweringVideoConsoleFirmware, InstallsAnAnnouncedPackageOnlyWhenItLiesOnIt
         EXPECT_EQ(reports, c.reports);
         EXPECT_EQ(answers.firmwareVersion(), c.runs);
         EXPECT_EQ(told(), installs ? std::vector<std::string> { c.runs } : std::vector<std::string> {});
+
+        // A factory reset forgets its settings, not the firmware it runs.
+        link.Disconnect(-1, false);
+        ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
+        ASSERT_TRUE(link.Connect("127.0.0.5", true));
+        timeTold = false;
+        Osc::sendValues(link, "/factoryReset", { o.factoryResetCode });
+        Osc::sendValues(link, "/device/timeGet", {});
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return timeTold; }, testing_support::boundedWaitMs(10000)));
+        EXPECT_EQ(answers.firmwareVersion(), c.runs) << "after a factory reset";
         link.Disconnect(-1, false);
     }
 }
@@ -871,6 +882,31 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AFactoryResetWithItsCodeForgetsWhatWasSe
     EXPECT_EQ(show->getStringAttribute("name"), "Default Show");
     EXPECT_TRUE(answers.valueAt("/submix/stream/2/mute").empty());
     EXPECT_EQ(answers.valueAt("/device/name"), std::vector<std::string> {});
+}
+
+// A reset forgets its network, and a join under way with it: a join after
+// the reset ends in its own time with its own network, whatever the one
+// before would have come to.
+TEST_F(AnsweringVideoConsoleOnLoopback, AFactoryResetGivesUpAWifiJoinUnderWay)
+{
+    const auto joining = [](const juce::OSCMessage& m) { return m[5].getInt32() == 1; };
+    const auto ended = [](const juce::OSCMessage& m) { return m[5].getInt32() == 0; };
+    auto from = received.size();
+    send("/wifiAPs/connect", { juce::String("Studio"), juce::String("studio") }); // a wrong password
+    ASSERT_NE(wifiStatusSince(from, joining), nullptr);
+    send("/factoryReset", { 4711 });
+    answered();
+
+    from = received.size();
+    const auto sentAt = clock.nowMs();
+    send("/wifiAPs/connect", { juce::String("Guests"), juce::String() });
+    ASSERT_NE(wifiStatusSince(from, joining), nullptr);
+    const auto* end = wifiStatusSince(from, ended);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ((*end)[6].getString(), "Guests") << "ended by the join before the reset";
+    EXPECT_EQ((*end)[0].getInt32(), sim::FakeVideoConsole::ipv4(192, 168, 1, 41));
+    EXPECT_GE(clock.nowMs() - sentAt, sim::AnsweringVideoConsole::wifiJoinMs);
+    ASSERT_TRUE(atRest());
 }
 
 // The page moves on with the console's status: joining at once, then
