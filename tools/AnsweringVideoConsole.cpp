@@ -462,6 +462,7 @@ void AnsweringVideoConsole::run()
             lock.unlock();
             answer(message);
             lock.lock();
+            keepShowFile();
         }
         if (std::exchange(mediaArrived, false) && link.hasPeer())
         {
@@ -476,12 +477,18 @@ void AnsweringVideoConsole::run()
             lock.unlock();
             act();
             lock.lock();
+            keepShowFile();
         }
-        // Its show file follows its show, so that a copy fetched at any time
-        // (an export) holds every change it has taken.
-        if (showsFolder != juce::File() && showDocumentLocked() != savedDocument)
-            saveShow();
     }
+}
+
+void AnsweringVideoConsole::keepShowFile()
+{
+    // Its show file follows its show before the next request is answered,
+    // so that a copy fetched at any time (an export), or once a later
+    // request's answer came, holds every change it has taken.
+    if (showsFolder != juce::File() && showDocumentLocked() != savedDocument)
+        saveShow();
 }
 
 void AnsweringVideoConsole::send(const Message& message)
@@ -597,7 +604,9 @@ void AnsweringVideoConsole::resetState()
     // Neither recording nor streaming.
     for (const char* address : { "/show/record", "/show/live" })
         values[address] = { address, { std::int32_t(0) } };
-    wifi = Wifi {};
+    // Its network forgotten, and a join under way given up: the join's end,
+    // still due, must find a later attempt than its own.
+    wifi = Wifi { .attempt = wifi.attempt + 1 };
     wiredSetting = { "/device/wired/dhcp", {} };
     clockOffsetMs = 0;
     logsState = 0;

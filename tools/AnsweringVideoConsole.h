@@ -261,6 +261,8 @@ private:
     bool loadShow(const std::string& fileName);
     // Writes the show and its checksum into the shows folder. Under mutex.
     void saveShow();
+    // Saves the show when it changed since it was last saved. Under mutex.
+    void keepShowFile();
     std::string showDocumentLocked() const;
     // The whole show reported after a load: its file, the document and what
     // the document does not carry (the overlays). Under mutex.

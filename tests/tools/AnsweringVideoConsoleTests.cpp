@@ -3,13 +3,14 @@
 // state when asked, values kept and reported back, the show changed by the
 // layer and scene commands and reported whole, the scene pads moving preview
 // and program, meters while asked, a Wi-Fi scan's networks and a join that
-// takes its time and the network's password, logs collected into a real
-// archive, its card erased and ejected, the times told only while it records
-// or streams, stream profiles added and deleted, every show setting kept in
-// its show file and back after a load; its layouts and layers read by the
-// program's own readers, its sources' strips, its show file, its media
-// described (a video's size too), its questions told; a firmware package
-// announced to it installed.
+// takes its time and the network's password (and that a factory reset gives
+// up), logs collected into a real archive, its card erased and ejected, the
+// times told only while it records or streams, stream profiles added and
+// deleted, every show setting kept in its show file and back after a load;
+// its layouts and layers read by the program's own readers, its sources'
+// strips, its show file, its media described (a video's size too), its
+// questions told; a firmware package announced to it installed, its version
+// kept through a factory reset.
 #include "lumara/model/LumaraLayouts.h"
 #include "lumara/model/LumaraValues.h"
 #include "lumara/osc/OscConnection.h"
@@ -96,19 +97,25 @@ protected:
                 found = &received[i];
         return found;
     }
+    // The question the tests fence with: the console gives its layouts for
+    // nothing else, so the answer found is this fence's own, never a reply
+    // to a request before it (its clock is told for a clock set as well).
+    static constexpr const char* fence = "/pipLayouts";
     // Once everything the console answered to what was sent so far is in:
-    // it answers in order, so the time it tells comes after all of it.
-    void answered(std::size_t from)
+    // it answers in order, so the fence's answer comes after all of it. An
+    // earlier fence's answer would end the wait before the answers came, and
+    // leave this one's to end the next.
+    void answered()
     {
-        send("/device/timeGet");
-        ASSERT_NE(until("/device/timeDateTime", from), nullptr);
+        const auto from = received.size();
+        send(fence);
+        ASSERT_NE(until(fence, from), nullptr);
     }
     // Once the reply to a refresh has come in whole (its last message).
     void refresh()
     {
-        const auto from = received.size();
         send("/device/refresh");
-        answered(from);
+        answered();
     }
 
     // A message as a line: its address, then each value, a text in quotes.
@@ -123,21 +130,13 @@ protected:
                                      : juce::String("(blob)"));
         return line.toStdString();
     }
-    // Every message received since from, as lines.
+    // Every message received since from but the fences' answers, as lines.
     std::vector<std::string> linesSince(std::size_t from)
     {
         std::vector<std::string> lines;
         for (auto i = from; i < received.size(); ++i)
-            lines.push_back(lineOf(received[i]));
-        return lines;
-    }
-    // The same without the answers of the fence (the console's clock).
-    std::vector<std::string> answersSince(std::size_t from)
-    {
-        auto lines = linesSince(from);
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& l) { return l.rfind("/device/timeDateTime ", 0) == 0; }),
-                    lines.end());
+            if (received[i].getAddressPattern().toString() != fence)
+                lines.push_back(lineOf(received[i]));
         return lines;
     }
     // Whether lines holds wanted, in that order, other lines between them.
@@ -445,7 +444,7 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ASourceEnabledGetsTheNextStripAndOneDisa
         SCOPED_TRACE(step.what);
         const auto from = received.size();
         send("/audioSource/" + juce::String(step.source) + "/enable", { step.enable });
-        answered(from);
+        answered();
         EXPECT_EQ(positions(from), step.reported);
         const auto* level = lastSince("/submix/stream/" + juce::String(step.source) + "/level", from);
         EXPECT_EQ(level != nullptr, step.levelled);
@@ -537,13 +536,14 @@ TEST_F(AnsweringVideoConsoleOnLoopback, OneDescriptionHoldsEveryMediaFileAndEach
                                                       { "Logo.png", "{\"width\":512,\"height\":512}" },
                                                       { "Title Card.png", "{\"width\":1920,\"height\":1080}" } }));
 
-    send("/pipLayouts");
-    ASSERT_NE(until("/pipLayouts"), nullptr);
+    const auto asked = received.size();
+    send("/device/timeGet");
+    ASSERT_NE(until("/device/timeDateTime", asked), nullptr);
     send("/submix/stream/1/mute", { 1 });
     ASSERT_NE(until("/submix/stream/1/mute"), nullptr);
     std::lock_guard<std::mutex> lock(toldMutex);
-    EXPECT_EQ(told, (std::vector<std::string> { "/device/refresh = asked", "/device/timeGet = asked",
-                                                "/pipLayouts = asked", "/submix/stream/1/mute = 1" }));
+    EXPECT_EQ(told, (std::vector<std::string> { "/device/refresh = asked", "/pipLayouts = asked",
+                                                "/device/timeGet = asked", "/submix/stream/1/mute = 1" }));
 }
 
 // The program asks nothing once it has uploaded a file: the console tells
@@ -694,6 +694,16 @@ TEST(AnsweringVideoConsoleFirmware, InstallsAnAnnouncedPackageOnlyWhenItLiesOnIt
         EXPECT_EQ(reports, c.reports);
         EXPECT_EQ(answers.firmwareVersion(), c.runs);
         EXPECT_EQ(told(), installs ? std::vector<std::string> { c.runs } : std::vector<std::string> {});
+
+        // A factory reset forgets its settings, not the firmware it runs.
+        link.Disconnect(-1, false);
+        ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
+        ASSERT_TRUE(link.Connect("127.0.0.5", true));
+        timeTold = false;
+        Osc::sendValues(link, "/factoryReset", { o.factoryResetCode });
+        Osc::sendValues(link, "/device/timeGet", {});
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return timeTold; }, testing_support::boundedWaitMs(10000)));
+        EXPECT_EQ(answers.firmwareVersion(), c.runs) << "after a factory reset";
         link.Disconnect(-1, false);
     }
 }
@@ -757,8 +767,8 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ARequestAConsoleLeavesUnansweredGetsNoAn
         SCOPED_TRACE(address);
         const auto from = received.size();
         ASSERT_NO_FATAL_FAILURE(sendMessage(address, { 1 }));
-        answered(from);
-        EXPECT_EQ(answersSince(from), std::vector<std::string> {});
+        answered();
+        EXPECT_EQ(linesSince(from), std::vector<std::string> {});
     }
     EXPECT_GE(unanswered, 4) << "the automatic switching, the USB storage, a source's reset";
 }
@@ -835,9 +845,9 @@ TEST_F(AnsweringVideoConsoleOnLoopback, EachRequestGetsTheAnswerAConsoleGives)
         SCOPED_TRACE(step.what);
         const auto from = received.size();
         ASSERT_NO_FATAL_FAILURE(sendMessage(step.address, step.values));
-        answered(from);
+        answered();
         if (step.answers.empty())
-            EXPECT_EQ(answersSince(from), std::vector<std::string> {});
+            EXPECT_EQ(linesSince(from), std::vector<std::string> {});
         else
             EXPECT_TRUE(inOrder(linesSince(from), step.answers));
     }
@@ -863,7 +873,7 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AFactoryResetWithItsCodeForgetsWhatWasSe
     ASSERT_NE(until("/show/name"), nullptr);
     const auto from = received.size();
     send("/factoryReset", { 4711 });
-    answered(from);
+    answered();
     const auto* name = until("/device/name", from);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ((*name)[0].getString(), "Booth");
@@ -872,6 +882,31 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AFactoryResetWithItsCodeForgetsWhatWasSe
     EXPECT_EQ(show->getStringAttribute("name"), "Default Show");
     EXPECT_TRUE(answers.valueAt("/submix/stream/2/mute").empty());
     EXPECT_EQ(answers.valueAt("/device/name"), std::vector<std::string> {});
+}
+
+// A reset forgets its network, and a join under way with it: a join after
+// the reset ends in its own time with its own network, whatever the one
+// before would have come to.
+TEST_F(AnsweringVideoConsoleOnLoopback, AFactoryResetGivesUpAWifiJoinUnderWay)
+{
+    const auto joining = [](const juce::OSCMessage& m) { return m[5].getInt32() == 1; };
+    const auto ended = [](const juce::OSCMessage& m) { return m[5].getInt32() == 0; };
+    auto from = received.size();
+    send("/wifiAPs/connect", { juce::String("Studio"), juce::String("studio") }); // a wrong password
+    ASSERT_NE(wifiStatusSince(from, joining), nullptr);
+    send("/factoryReset", { 4711 });
+    answered();
+
+    from = received.size();
+    const auto sentAt = clock.nowMs();
+    send("/wifiAPs/connect", { juce::String("Guests"), juce::String() });
+    ASSERT_NE(wifiStatusSince(from, joining), nullptr);
+    const auto* end = wifiStatusSince(from, ended);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ((*end)[6].getString(), "Guests") << "ended by the join before the reset";
+    EXPECT_EQ((*end)[0].getInt32(), sim::FakeVideoConsole::ipv4(192, 168, 1, 41));
+    EXPECT_GE(clock.nowMs() - sentAt, sim::AnsweringVideoConsole::wifiJoinMs);
+    ASSERT_TRUE(atRest());
 }
 
 // The page moves on with the console's status: joining at once, then
@@ -969,13 +1004,13 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AnEraseEmptiesItsCardInItsTimeAndAnEject
 
     auto from = received.size();
     send("/device/eraseMedia");
-    answered(from);
+    answered();
     EXPECT_TRUE(inOrder(linesSince(from), { "/diskStatus/clear", "/show/mediaPath \"\" 0",
                                             "/menuSelected \"menuFormattinguSD\"", "/mediameta" }));
     const juce::OSCMessage* card = nullptr;
     ASSERT_TRUE(testing_support::pumpUntil([&] { return (card = lastSince("/diskStatus/1/disk", from)) != nullptr; },
                                            testing_support::boundedWaitMs(10000)));
-    answered(from);
+    answered();
     EXPECT_TRUE(
         inOrder(linesSince(from), { "/show/mediaPath \"/home/rizevo/media\" 1", "/menuSelected \"\"", "/mediameta" }));
     EXPECT_LT(usedOf(*card), usedBefore);
@@ -986,7 +1021,7 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AnEraseEmptiesItsCardInItsTimeAndAnEject
 
     from = received.size();
     send("/device/ejectMedia");
-    answered(from);
+    answered();
     EXPECT_TRUE(inOrder(linesSince(from), { "/diskStatus/clear", "/show/mediaPath \"\" 0", "/mediameta" }));
     from = received.size();
     refresh();
@@ -1068,7 +1103,7 @@ TEST_F(AnsweringVideoConsoleOnLoopback, TheTimesAreToldEverySecondOnlyWhileItRec
     const auto liveStopped = echoOf("/show/live", 0, *recordStopped);
     ASSERT_TRUE(liveStopped.has_value());
     ASSERT_TRUE(atRest());
-    answered(received.size());
+    answered();
     EXPECT_TRUE(times(*liveStopped).empty()) << "told once neither ran";
 }
 
@@ -1118,7 +1153,7 @@ TEST_F(AnsweringVideoConsoleOnLoopback, EveryShowSettingIsKeptInItsShowFileAndCo
     };
     // In its file once it has taken them, before any export asks.
     const auto file = shows.getChildFile("Default Show.lmrx");
-    answered(received.size());
+    answered();
     auto saved = juce::parseXML(file);
     ASSERT_NE(saved, nullptr);
     check(*saved, "in its show file");
