@@ -35,9 +35,17 @@ enum class Examined
 struct Reading
 {
     Examined kind = Examined::unreadable;
-    std::string why;                        // unreadable: the reason
-    std::unique_ptr<juce::XmlElement> root; // ours: the document
+    std::string why; // unreadable: the reason
+    XmlTree tree;    // ours: the document
 };
+
+// text ends at its NUL, as the tree's texts and std::string's do: a
+// reference to no character stays bytes that JUCE reads leniently, as it
+// read them before.
+juce::String stringOf(std::string_view text)
+{
+    return juce::String::fromUTF8(text.data());
+}
 
 // Ours: a regular file of at most maxFileBytes that the bounded XML reader
 // takes, whose root is PROPERTIES. Neither a huge file nor one that grows
@@ -48,61 +56,135 @@ Reading examine(const juce::File& file)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
-        return { error ? Examined::unreadable : Examined::notASettingsFile, error.message(), nullptr };
+        return { error ? Examined::unreadable : Examined::notASettingsFile, error.message(), {} };
     if (file.getSize() > ApplicationSettings::maxFileBytes)
-        return { Examined::tooLarge, {}, nullptr };
+        return { Examined::tooLarge, {}, {} };
     juce::FileInputStream in(file);
     if (!in.openedOk())
-        return { Examined::unreadable, in.getStatus().getErrorMessage().toStdString(), nullptr };
-    juce::MemoryBlock bytes;
-    const auto read = in.readIntoMemoryBlock(bytes, ApplicationSettings::maxFileBytes + 1);
-    if (static_cast<juce::int64>(read) > ApplicationSettings::maxFileBytes)
-        return { Examined::tooLarge, {}, nullptr };
+        return { Examined::unreadable, in.getStatus().getErrorMessage().toStdString(), {} };
+    // Read straight into one buffer of the file's size and a byte, which
+    // grows while the file does, up to a byte past the bound.
+    constexpr auto bound = static_cast<std::size_t>(ApplicationSettings::maxFileBytes);
+    std::string bytes;
+    std::size_t read = 0;
+    for (auto room = static_cast<std::size_t>(std::max<juce::int64>(file.getSize(), 0)) + 1;;
+         room = std::min(2 * room, bound + 1))
+    {
+        bytes.resize(room);
+        while (read < bytes.size())
+        {
+            const int got = in.read(bytes.data() + read, static_cast<int>(bytes.size() - read));
+            if (got <= 0)
+                break;
+            read += static_cast<std::size_t>(got);
+        }
+        if (read < bytes.size() || bytes.size() > bound)
+            break;
+    }
+    if (read > bound)
+        return { Examined::tooLarge, {}, {} };
     constexpr XmlLimits limits { static_cast<std::size_t>(ApplicationSettings::maxFileBytes), 64,
-                                 std::numeric_limits<std::size_t>::max(), true };
-    const auto tree = XmlTree::read({ static_cast<const char*>(bytes.getData()), bytes.getSize() }, limits);
+                                 std::numeric_limits<std::size_t>::max(), true, ApplicationSettings::maxNames };
+    auto tree = XmlTree::read({ bytes.data(), read }, limits);
     if (!tree.wasRead())
-        return { Examined::unreadable, tree.refusal(), nullptr };
-    auto root = xmlElementOf(tree.root());
-    if (!root->hasTagName(rootTag))
-        return { Examined::unreadable, "its root element is " + root->getTagName().toStdString() + ", not " + rootTag,
-                 nullptr };
-    return { Examined::ours, {}, std::move(root) };
+        return { Examined::unreadable, tree.refusal(), {} };
+    if (!hasTagNameOf(tree.root(), rootTag))
+        return { Examined::unreadable, "its root element is " + std::string(tree.root().name()) + ", not " + rootTag,
+                 {} };
+    return { Examined::ours, {}, std::move(tree) };
 }
 
-// The values of a settings document as JUCE's PropertiesFile took them: a
-// VALUE with an element inside holds that element's text.
-void readValues(const juce::XmlElement& root, juce::PropertySet& into)
+std::string_view textOf(const juce::String& text)
 {
-    for (auto* e : root.getChildWithTagNameIterator(valueTag))
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+// The values of a settings document as JUCE's PropertiesFile took them from
+// JUCE's elements, read from the tree itself: a VALUE with something inside
+// holds its first child as JUCE writes that on one line; of a repeated name
+// the last value stays, in the first one's place.
+TextMap readValues(const XmlNode& root)
+{
+    std::size_t count = 0;
+    for (const auto e : root)
+        count += e.isElement() && hasTagNameOf(e, valueTag) ? 1 : 0;
+    std::vector<TextMap::Entry> values;
+    values.reserve(count);
+    for (const auto e : root)
     {
-        const auto name = e->getStringAttribute("name");
-        if (name.isEmpty())
+        if (!e.isElement() || !hasTagNameOf(e, valueTag))
             continue;
-        const auto* inside = e->getFirstChildElement();
-        into.getAllProperties().set(
-            name, inside != nullptr ? inside->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                    : e->getStringAttribute("val"));
+        // The first of a repeated attribute, as JUCE's element finds it.
+        std::string_view name, value;
+        bool named = false, valued = false;
+        for (auto a = e.firstAttribute(); a.exists() && !(named && valued); a = a.next())
+            if (!named && a.name() == "name")
+            {
+                name = a.value();
+                named = true;
+            }
+            else if (!valued && a.name() == "val")
+            {
+                value = a.value();
+                valued = true;
+            }
+        if (name.empty())
+            continue;
+        const auto first = e.firstChild();
+        if (!first.exists())
+        {
+            values.emplace_back(name, value);
+            continue;
+        }
+        const std::unique_ptr<juce::XmlElement> inside(first.isText()
+                                                           ? juce::XmlElement::createTextElement(stringOf(first.text()))
+                                                           : xmlElementOf(first).release());
+        values.emplace_back(name,
+                            inside->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString());
     }
+    return TextMap(std::move(values));
 }
 
 // The values written as JUCE's PropertiesFile writes them, every value as
 // text in "val"; false when the file could not be written. A new file
 // follows the user's umask, an existing one keeps its mode.
-bool writeValues(const juce::File& file, juce::PropertySet& values)
+bool writeValues(const juce::File& file, const TextMap& values)
 {
     if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
         return false;
+    static const juce::Identifier valueName(valueTag), nameName("name"), valName("val");
     juce::XmlElement document(rootTag);
-    const auto& all = values.getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
+    // Put in front, the last first: adding at the end walks every element
+    // already there.
+    const auto& all = values.all();
+    for (auto entry = all.rbegin(); entry != all.rend(); ++entry)
     {
-        auto* e = document.createNewChildElement(valueTag);
-        e->setAttribute("name", all.getAllKeys()[i]);
-        e->setAttribute("val", all.getAllValues()[i]);
+        auto* e = new juce::XmlElement(valueName);
+        e->setAttribute(nameName, stringOf(entry->first));
+        e->setAttribute(valName, stringOf(entry->second));
+        document.prependChildElement(e);
     }
     const auto text = document.toString();
     return storage::replaceFileContents(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::String valueOr(const TextMap& values, const char* key, const juce::String& fallback)
+{
+    const auto* found = values.find(key);
+    return found != nullptr ? stringOf(*found) : fallback;
+}
+
+// As JUCE's PropertySet reads numbers and flags: a stored text's leading
+// integer, a flag any but 0.
+int intOr(const TextMap& values, const char* key, int fallback)
+{
+    const auto* found = values.find(key);
+    return found != nullptr ? stringOf(*found).getIntValue() : fallback;
+}
+
+bool boolOr(const TextMap& values, const char* key, bool fallback)
+{
+    return intOr(values, key, fallback ? 1 : 0) != 0;
 }
 
 // A value as the settings file holds it.
@@ -175,7 +257,7 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
         auto reading = examine(settingsFile);
         switch (reading.kind)
         {
-            case Examined::ours: readValues(*reading.root, properties); break;
+            case Examined::ours: properties = readValues(reading.tree.root()); break;
             case Examined::notASettingsFile: setAside("is not a settings file"); break;
             case Examined::tooLarge: setAside(tooLarge.c_str()); break;
             case Examined::unreadable: setAside(("could not be read (" + reading.why + ")").c_str()); break;
@@ -189,12 +271,10 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
         const auto previous = examine(earlier);
         if (previous.kind == Examined::ours)
         {
-            juce::PropertySet values;
-            readValues(*previous.root, values);
-            const auto& all = values.getAllProperties();
-            for (int i = 0; i < all.size(); ++i)
-                properties.setValue(all.getAllKeys()[i], all.getAllValues()[i]);
-            if (all.size() > 0)
+            const auto values = readValues(previous.tree.root());
+            for (const auto& [key, value] : values.all())
+                properties.set(key, value);
+            if (!values.all().empty())
                 unsaved = true;
         }
         else
@@ -209,45 +289,44 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     }
     auto& p = properties;
 
-    bind(appearance, SettingsKeys::appearance, static_cast<AppearanceType>(p.getIntValue(SettingsKeys::appearance, 0)),
-         false);
+    bind(appearance, SettingsKeys::appearance, static_cast<AppearanceType>(intOr(p, SettingsKeys::appearance, 0)), false);
 
     outputFollower = watcher.currentOutputDevice.changed.connect(
         [this](const juce::String& name) { outputDevice.setAlways(name); });
     {
-        const auto stored = p.getValue(SettingsKeys::outputDevice);
+        const auto stored = valueOr(p, SettingsKeys::outputDevice, {});
         const auto names = getOutputDeviceNames(watcher);
         const bool present = std::find(names.begin(), names.end(), stored) != names.end();
         bind(outputDevice, SettingsKeys::outputDevice, present ? stored : watcher.currentOutputDevice.get(), false);
     }
 
-    bind(localContentsPath, SettingsKeys::localContentsPath, p.getValue(SettingsKeys::localContentsPath), false);
-    bind(mixara2Ip, SettingsKeys::mixara2Ip, p.getValue(SettingsKeys::mixara2Ip), true);
-    bind(mixara2Port, SettingsKeys::mixara2Port, p.getIntValue(SettingsKeys::mixara2Port, 1234), true);
-    bind(skipOrvaneUpdate, SettingsKeys::skipOrvaneUpdate, p.getValue(SettingsKeys::skipOrvaneUpdate), true);
-    bind(dontAskAutomount, SettingsKeys::dontAskAutomount, p.getBoolValue(SettingsKeys::dontAskAutomount, false), true);
-    bind(dontCheckManifest, SettingsKeys::dontCheckManifest, p.getBoolValue(SettingsKeys::dontCheckManifest, false), true);
+    bind(localContentsPath, SettingsKeys::localContentsPath, valueOr(p, SettingsKeys::localContentsPath, {}), false);
+    bind(mixara2Ip, SettingsKeys::mixara2Ip, valueOr(p, SettingsKeys::mixara2Ip, {}), true);
+    bind(mixara2Port, SettingsKeys::mixara2Port, intOr(p, SettingsKeys::mixara2Port, 1234), true);
+    bind(skipOrvaneUpdate, SettingsKeys::skipOrvaneUpdate, valueOr(p, SettingsKeys::skipOrvaneUpdate, {}), true);
+    bind(dontAskAutomount, SettingsKeys::dontAskAutomount, boolOr(p, SettingsKeys::dontAskAutomount, false), true);
+    bind(dontCheckManifest, SettingsKeys::dontCheckManifest, boolOr(p, SettingsKeys::dontCheckManifest, false), true);
     bind(dontShowLMRAutoSwitching, SettingsKeys::dontShowLMRAutoSwitching,
-         p.getBoolValue(SettingsKeys::dontShowLMRAutoSwitching, false), true);
-    bind(lastLMRMediaPath, SettingsKeys::lastLMRMediaPath, p.getValue(SettingsKeys::lastLMRMediaPath), true);
-    bind(tidelCustomMix, SettingsKeys::tidelCustomMix, p.getValue(SettingsKeys::tidelCustomMix), true);
-    bind(updateHost, SettingsKeys::updateHost, p.getValue(SettingsKeys::updateHost).trim(), false);
-    bind(supportHost, SettingsKeys::supportHost, p.getValue(SettingsKeys::supportHost).trim(), false);
-    bind(helpHost, SettingsKeys::helpHost, p.getValue(SettingsKeys::helpHost).trim(), false);
-    bind(updateSigningKey, SettingsKeys::updateSigningKey, p.getValue(SettingsKeys::updateSigningKey).trim(), false);
+         boolOr(p, SettingsKeys::dontShowLMRAutoSwitching, false), true);
+    bind(lastLMRMediaPath, SettingsKeys::lastLMRMediaPath, valueOr(p, SettingsKeys::lastLMRMediaPath, {}), true);
+    bind(tidelCustomMix, SettingsKeys::tidelCustomMix, valueOr(p, SettingsKeys::tidelCustomMix, {}), true);
+    bind(updateHost, SettingsKeys::updateHost, valueOr(p, SettingsKeys::updateHost, {}).trim(), false);
+    bind(supportHost, SettingsKeys::supportHost, valueOr(p, SettingsKeys::supportHost, {}).trim(), false);
+    bind(helpHost, SettingsKeys::helpHost, valueOr(p, SettingsKeys::helpHost, {}).trim(), false);
+    bind(updateSigningKey, SettingsKeys::updateSigningKey, valueOr(p, SettingsKeys::updateSigningKey, {}).trim(), false);
     // The consoles' file service has one fixed account; the setting stays so
     // that an installation may name another.
     bind(lumaraSftpAccount, SettingsKeys::lumaraSftpAccount,
-         p.getValue(SettingsKeys::lumaraSftpAccount, "rizevo").trim(), false);
+         valueOr(p, SettingsKeys::lumaraSftpAccount, "rizevo").trim(), false);
     bind(lumaraFactoryResetCode, SettingsKeys::lumaraFactoryResetCode,
-         p.getValue(SettingsKeys::lumaraFactoryResetCode).trim(), false);
-    bind(callingPortalHost, SettingsKeys::callingPortalHost, p.getValue(SettingsKeys::callingPortalHost).trim(), false);
-    bind(lumaraPreviewUser, SettingsKeys::lumaraPreviewUser, p.getValue(SettingsKeys::lumaraPreviewUser, "preview1"),
+         valueOr(p, SettingsKeys::lumaraFactoryResetCode, {}).trim(), false);
+    bind(callingPortalHost, SettingsKeys::callingPortalHost, valueOr(p, SettingsKeys::callingPortalHost, {}).trim(), false);
+    bind(lumaraPreviewUser, SettingsKeys::lumaraPreviewUser, valueOr(p, SettingsKeys::lumaraPreviewUser, "preview1"),
          false);
     bind(lumaraPreviewPassword, SettingsKeys::lumaraPreviewPassword,
-         p.getValue(SettingsKeys::lumaraPreviewPassword, "tulip872"), false);
+         valueOr(p, SettingsKeys::lumaraPreviewPassword, "tulip872"), false);
     bind(lumaraPreviewHelpUrl, SettingsKeys::lumaraPreviewHelpUrl,
-         p.getValue(SettingsKeys::lumaraPreviewHelpUrl).trim(), false);
+         valueOr(p, SettingsKeys::lumaraPreviewHelpUrl, {}).trim(), false);
 }
 
 ApplicationSettings::~ApplicationSettings()
@@ -289,9 +368,9 @@ void ApplicationSettings::store(const char* key, const juce::String& text)
 {
     // An equal text is no change, so it neither marks the file nor moves the
     // save time.
-    if (properties.containsKey(key) && properties.getValue(key) == text)
+    if (const auto* stored = properties.find(key); stored != nullptr && *stored == textOf(text))
         return;
-    properties.setValue(key, text);
+    properties.set(key, text.toStdString());
     unsaved = true;
     saveTimer.stop();
     saveTimer.start(saveDelayMs);

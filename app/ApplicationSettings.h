@@ -6,6 +6,7 @@
 
 #include "common/Clock.h"
 #include "common/Property.h"
+#include "common/TextMap.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,6 +28,9 @@ public:
     // A real settings file holds a few kilobytes; one above this bound is not
     // ours and is set aside unread.
     static constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+    // Different element and attribute names: ours has four; JUCE takes each
+    // new one into a sorted table of all it holds.
+    static constexpr std::size_t maxNames = 1024;
     // Set-aside copies kept beside the file; the oldest goes first.
     static constexpr int keptSetAsideCopies = 5;
 
@@ -122,11 +126,12 @@ private:
     template <typename P>
     void bind(P& property, const char* key, const typename P::value_type& initial, bool writeBack);
 
+private:
     juce::File settingsFile;
     juce::File setAsideCopy;
     bool readCleanly = true;
     // The file's keys and values, in the file's order.
-    juce::PropertySet properties;
+    TextMap properties;
     // properties differ from the file.
     bool unsaved = false;
     ClockTimer saveTimer;

@@ -250,6 +250,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     environment.notice = [this](const std::string& line) { tell(line); };
     environment.installedUdevRule = platform().installedUdevRule();
     environment.session.awaitingFirmwareTables = askingUpdateHost;
+    // The video consoles' two manifests come from the same host, through
+    // the same fetcher, which the session's updater also downloads with.
+    if (askingUpdateHost)
+        environment.session.manifests = { &platform().https(), host };
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
@@ -277,7 +281,9 @@ std::vector<RequiredFirmwareVersion> OrvaneApplication::requiredConsoleFirmware(
 
 bool OrvaneApplication::awaitingManifests() const
 {
-    return manifestsFetch != nullptr && !manifestsFetch->isDone();
+    if (manifestsFetch != nullptr && !manifestsFetch->isDone())
+        return true;
+    return engine != nullptr && engine->session->GetLumaraUpdater().awaitingManifests();
 }
 
 void OrvaneApplication::TakeManifests(const std::vector<Manifest>& manifests)

@@ -65,7 +65,8 @@ public:
     FirmwareTables* firmwareTablesObject() const { return firmwareTables.get(); }
     OutputDeviceWatcher* outputDeviceWatcherObject() const { return outputDeviceWatcher.get(); }
     bool holdsInstanceLock() const { return instanceLock != nullptr; }
-    // The update host's manifests are still on their way.
+    // The update host's manifests are still on their way: start-up's three,
+    // or the video consoles' two, which the engine's session asks for.
     bool awaitingManifests() const;
 
     // The sibling programs whose running prevents start-up, in the order tested.

@@ -7,6 +7,7 @@
 
 #include "common/Property.h"
 
+#include <memory>
 #include <vector>
 
 // The two sides may use different lock policies for their signals; the
@@ -36,6 +37,33 @@ void unchain(BasicProperty<MA, T>& a, BasicProperty<MB, T>& b)
 {
     b.changed.disconnect(&a, &BasicProperty<MA, T>::setAlways);
     a.changed.disconnect(&b, &BasicProperty<MB, T>::set);
+}
+
+// A copy linked to the property it copies: a view's field, or a working
+// copy of a record. second takes first's value and each then follows the
+// other as with chain, except that a value second takes from first is not
+// handed back to first. chain would announce it on first a second time, and
+// what first drives would act on it again: the link to the device side and
+// its bridge would send it twice, and once more for each further copy of
+// first. A change made on second still reaches first through setAlways. The
+// links end with their connections.
+template <typename M, typename T>
+void chainCopy(BasicProperty<M, T>& first, BasicProperty<M, T>& second,
+               std::vector<sigslot::scoped_connection>& connections)
+{
+    second.set(first.get());
+    auto taking = std::make_shared<bool>(false);
+    connections.emplace_back(second.changed.connect([&first, taking](const T& v) {
+        // A value second changed to while it took first's is handed back.
+        if (!*taking || !detail::propertyValuesEqual(first.get(), v))
+            first.setAlways(v);
+    }));
+    connections.emplace_back(first.changed.connect([&second, taking](const T& v) {
+        const bool outer = *taking;
+        *taking = true;
+        second.set(v);
+        *taking = outer;
+    }));
 }
 
 // One-way link: every change of source reaches target through setAlways, so

@@ -4,8 +4,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -37,18 +40,22 @@ std::string atByte(std::string what, std::ptrdiff_t offset)
 
 // Why pugixml refused the text. It reads "<!" followed by anything but a
 // comment, a CDATA section or a DOCTYPE as a tag of unknown kind, at the
-// byte after the "<!".
+// byte after the "<!". A text that ends inside a name or a tag is refused
+// past its end, where pugixml looked for more: the last byte read is named
+// then, and no byte at all for an empty text.
 std::string parseFailure(const pugi::xml_parse_result& result, std::string_view text)
 {
-    const auto at = result.offset;
+    const auto read = result.offset;
+    const auto at = std::min<std::ptrdiff_t>(read, static_cast<std::ptrdiff_t>(text.size()) - 1);
     if (result.status == pugi::status_bad_doctype)
         return atByte("a DOCTYPE declaration", at);
-    if (result.status == pugi::status_unrecognized_tag && at >= 2 && at <= static_cast<std::ptrdiff_t>(text.size())
-        && text.substr(static_cast<std::size_t>(at) - 2, 2) == "<!")
-        return atByte("a markup declaration", at - 2);
+    if (result.status == pugi::status_unrecognized_tag && read >= 2 && read <= static_cast<std::ptrdiff_t>(text.size())
+        && text.substr(static_cast<std::size_t>(read) - 2, 2) == "<!")
+        return atByte("a markup declaration", read - 2);
     if (result.status == pugi::status_out_of_memory)
         return "no memory to read it";
-    return atByte(std::string("not well-formed XML (") + result.description() + ")", at);
+    const auto why = std::string("not well-formed XML (") + result.description() + ")";
+    return text.empty() ? why : atByte(why, at);
 }
 
 // Where node's markup starts in text: the "<" before an element's name,
@@ -60,11 +67,47 @@ std::ptrdiff_t startOf(const pugi::xml_node& node, std::string_view text)
     return static_cast<std::ptrdiff_t>(open == std::string_view::npos ? at : open);
 }
 
+// The different names of a text. Texts repeat their shapes, so an
+// element's name and each of its attributes' are first held against the
+// name at that place in the element before, which spares hashing most.
+class NameCount
+{
+public:
+    // Whether element brings the names past max.
+    bool exceeds(const pugi::xml_node& element, std::size_t max)
+    {
+        add(0, element.name());
+        std::size_t place = 1;
+        for (auto a = element.first_attribute(); a; a = a.next_attribute())
+            add(place++, a.name());
+        return names.size() > max;
+    }
+
+private:
+    void add(std::size_t place, std::string_view name)
+    {
+        if (place < recent.size() && recent[place] == name)
+            return;
+        names.insert(name);
+        if (place >= maxPlaces)
+            return;
+        if (place >= recent.size())
+            recent.resize(place + 1);
+        recent[place] = name;
+    }
+
+    static constexpr std::size_t maxPlaces = 64;
+    std::vector<std::string_view> recent; // by place
+    std::unordered_set<std::string_view> names;
+};
+
 // Walks the whole tree once, without recursion, against the limits of
-// nesting and elements; the first breach found, if any.
+// nesting, elements and names; the first breach found, if any.
 std::optional<std::string> breachOf(const pugi::xml_document& document, std::string_view text, const XmlLimits& limits)
 {
     std::size_t elements = 0;
+    const bool countNames = limits.maxNames != std::numeric_limits<std::size_t>::max();
+    NameCount names;
     int depth = 0; // the elements around node
     for (auto node = document.first_child(); node;)
     {
@@ -78,6 +121,9 @@ std::optional<std::string> breachOf(const pugi::xml_document& document, std::str
                               startOf(node, text));
             if (++elements > limits.maxElements)
                 return atByte("more than " + std::to_string(limits.maxElements) + " elements", startOf(node, text));
+            if (countNames && names.exceeds(node, limits.maxNames))
+                return atByte("more than " + std::to_string(limits.maxNames) + " different names",
+                              startOf(node, text));
             if (const auto child = node.first_child())
             {
                 ++depth;
@@ -208,9 +254,19 @@ XmlNode XmlNode::firstChild() const
     return XmlNode(pugiNode(node).first_child().internal_object());
 }
 
+XmlNode XmlNode::lastChild() const
+{
+    return XmlNode(pugiNode(node).last_child().internal_object());
+}
+
 XmlNode XmlNode::nextSibling() const
 {
     return XmlNode(pugiNode(node).next_sibling().internal_object());
+}
+
+XmlNode XmlNode::previousSibling() const
+{
+    return XmlNode(pugiNode(node).previous_sibling().internal_object());
 }
 
 XmlNode XmlNode::parent() const

@@ -36,6 +36,10 @@ struct XmlLimits
     // written, as JUCE's reader keeps them (for the files JUCE writes);
     // otherwise XML's normalisation turns them into spaces and "\n".
     bool literalWhitespace = false;
+    // Different element and attribute names: for a text made into JUCE's
+    // elements, whose every new name costs a look through all names JUCE
+    // holds.
+    std::size_t maxNames = std::numeric_limits<std::size_t>::max();
 };
 
 class XmlTree;
@@ -84,7 +88,9 @@ public:
     XmlAttribute firstAttribute() const;
 
     XmlNode firstChild() const;
+    XmlNode lastChild() const;
     XmlNode nextSibling() const;
+    XmlNode previousSibling() const;
     // The element holding this node; none at the top.
     XmlNode parent() const;
     // The first child element of that name.
@@ -142,8 +148,9 @@ public:
     // longer than maxBytes, a NUL byte, bytes that are no UTF-8, anything
     // that is not well-formed XML (a start tag never closed, markup cut off),
     // a DOCTYPE or other markup declaration, no element at all, elements
-    // nested past maxDepth or more than maxElements of them. An encoding a
-    // declaration names is passed over: the text is UTF-8.
+    // nested past maxDepth or more than maxElements of them, more than
+    // maxNames different names. An encoding a declaration names is passed
+    // over: the text is UTF-8.
     static XmlTree read(std::string_view utf8, const XmlLimits& limits);
 
     bool wasRead() const { return document != nullptr; }

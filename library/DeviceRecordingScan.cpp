@@ -8,13 +8,19 @@
 
 #include "audio/formats/OggRecordingFormats.h"
 #include "audio/formats/WavAudioFormat.h"
+#include "platform/storage/FileDescriptorInputStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,13 +40,42 @@ bool isListedExtension(const juce::String& extension)
            || extension.equalsIgnoreCase(".MP3");
 }
 
-// Only regular files are opened: a pipe named like a recording would block
-// the scan for ever.
-bool isRegularFile(const juce::File& file)
+// A folder whose files are looked up and opened by their names from the
+// folder itself: one step where each whole path took one a folder of it,
+// which was most of a scan's time per file.
+class NamedFolder
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error);
-}
+public:
+    // Held open for its names only, which search rights allow.
+    explicit NamedFolder(const juce::File& folder)
+        : fd(::open(folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+
+    // Whether name is a regular file, a link followed to it.
+    bool holdsRegularFile(const juce::String& name) const
+    {
+        struct stat st = {};
+        return plain(name) && ::fstatat(fd.get(), name.toRawUTF8(), &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+
+    // name open for reading; invalid when it is not there. Never blocks:
+    // the scan has seen a regular file, but a pipe may have replaced it.
+    storage::UniqueFd open(const juce::String& name) const
+    {
+        if (!plain(name))
+            return storage::UniqueFd();
+        return storage::UniqueFd(::openat(fd.get(), name.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    }
+
+private:
+    bool plain(const juce::String& name) const
+    {
+        return fd.valid() && name.isNotEmpty() && !name.containsChar('/');
+    }
+
+    storage::UniqueFd fd;
+};
 
 // Where a pass looks for companions: in the folder named with "PEA" for the
 // root's "REC" when the root's own name holds "REC" and that folder exists,
@@ -59,12 +94,18 @@ juce::File companionFolderOf(const juce::File& root)
     return root;
 }
 
-// f's name with every "REC" made "PEA", then each replacement applied to the
-// name (case-sensitive), in folder.
-juce::File companionOf(const juce::File& f, const juce::File& folder,
+// A file's name with every "REC" made "PEA".
+juce::String companionBaseOf(const juce::String& fileName)
+{
+    return fileName.replace(recordingPrefix, companionPrefix);
+}
+
+// base (companionBaseOf) with each replacement applied to it
+// (case-sensitive), in folder.
+juce::File companionOf(const juce::String& base, const juce::File& folder,
                        std::initializer_list<std::pair<const char*, const char*>> replacements)
 {
-    auto name = f.getFileName().replace(recordingPrefix, companionPrefix);
+    auto name = base;
     for (const auto& [from, to] : replacements)
         name = name.replace(from, to);
     // A plain name needs none of getChildFile's parsing of the path it makes.
@@ -185,13 +226,30 @@ std::optional<std::pair<std::int64_t, std::int64_t>> eggGranulesOf(const juce::A
 
 // Whether the registry reads file with the program's own WAV format: the
 // first format that takes its extension (the registry tries them in order).
-bool isReadAsProgramWav(juce::AudioFormatManager& formats, const juce::File& file)
+// Asked once a pass for each extension, as written.
+class ProgramWavExtensions
 {
-    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
-        if (auto* format = formats.getKnownFormat(i); format->canHandleFile(file))
-            return dynamic_cast<kelm::WavAudioFormat*>(format) != nullptr;
-    return false;
-}
+public:
+    explicit ProgramWavExtensions(juce::AudioFormatManager& f) : formats(f) {}
+
+    // file's extension as written is extension.
+    bool reads(const juce::File& file, const juce::String& extension)
+    {
+        const auto [at, added] = known.try_emplace(extension, false);
+        if (added)
+            for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+                if (auto* format = formats.getKnownFormat(i); format->canHandleFile(file))
+                {
+                    at->second = dynamic_cast<kelm::WavAudioFormat*>(format) != nullptr;
+                    break;
+                }
+        return at->second;
+    }
+
+private:
+    juce::AudioFormatManager& formats;
+    std::map<juce::String, bool> known;
+};
 
 // A file's type from the listing, which knows it without a look-up but for
 // links (followed) and file systems that do not tell.
@@ -237,7 +295,14 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
     // would give them (Linux lists in no particular order, and parts are
     // joined in listing order). Only regular files are opened: a pipe named
     // like a recording would block the scan for ever.
-    std::vector<std::pair<juce::String, juce::File>> named;
+    // Each file's name and extension are taken once, from its name: JUCE's
+    // File finds them anew in the whole path each time it is asked.
+    struct Listed
+    {
+        juce::String name, extension;
+        juce::File file;
+    };
+    std::vector<Listed> files;
     {
         const auto folder = pass.root.getFullPathName() + juce::File::getSeparatorString();
         std::error_code error;
@@ -246,36 +311,45 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
         {
             if (threadShouldExit())
                 break;
-            const auto file = juce::File::createFileWithoutCheckingPath(
-                folder + juce::String::fromUTF8(it->path().filename().c_str()));
-            if (isListedExtension(file.getFileExtension()) && isRegularEntry(*it))
-                named.emplace_back(file.getFileName(), file);
+            const auto name = juce::String::fromUTF8(it->path().filename().c_str());
+            const int dot = name.lastIndexOfChar('.');
+            auto extension = dot >= 0 ? name.substring(dot) : juce::String();
+            if (isListedExtension(extension) && isRegularEntry(*it))
+                files.push_back({ name, std::move(extension), juce::File::createFileWithoutCheckingPath(folder + name) });
         }
     }
-    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    std::vector<juce::File> files;
-    files.reserve(named.size());
-    for (auto& entry : named)
-        files.push_back(std::move(entry.second));
+    // UTF-8's bytes are in the order of its characters: compared as bytes,
+    // which JUCE's compare decodes one by one.
+    std::sort(files.begin(), files.end(),
+              [](const Listed& a, const Listed& b) { return std::strcmp(a.name.toRawUTF8(), b.name.toRawUTF8()) < 0; });
 
     // Stage 2: one record a file. Each file is opened once: its reader gives
     // the length, the format's flags, the Broadcast Wave time reference and
     // the cues, and a companion's reader its granules, markers and dropouts.
+    const NamedFolder rootFolder(pass.root);
+    const NamedFolder companionFolder(companions);
+    ProgramWavExtensions programWav(formats);
     std::vector<RecordingInfo> flat;
     std::vector<juce::String> extensions; // of flat's files
-    for (const auto& f : files)
+    for (const auto& listed : files)
     {
         if (threadShouldExit())
             break;
+        const auto& f = listed.file;
+        const auto& name = listed.name;
+        const auto& ext = listed.extension;
         // A WAV file of the program's own format gives its header without
-        // a reader; any other file (or a header the format leaves to its
-        // reader) is opened by the registry as usual.
+        // a reader, and its birth while it is open; any other file (or a
+        // header the format leaves to its reader) is opened by the registry
+        // as usual.
         std::optional<kelm::WavHeader> header;
-        if (isReadAsProgramWav(formats, f))
+        std::optional<std::int64_t> birth;
+        if (programWav.reads(f, ext))
         {
-            juce::FileInputStream in(f);
-            if (in.openedOk())
-                header = kelm::readWavHeader(in);
+            storage::FileDescriptorInputStream in(rootFolder.open(name));
+            if (in.descriptor() >= 0)
+                if (header = kelm::readWavHeader(in); header)
+                    birth = CreationTimeOf(f, in.descriptor());
         }
         if (!header)
         {
@@ -293,11 +367,12 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
 
         // The companions' names, each looked up and opened at most once.
         std::vector<std::pair<juce::File, bool>> regular { { f, true } };
-        const auto isRegular = [&regular](const juce::File& file) {
+        // Any but f is a companion's name in the companions' folder.
+        const auto isRegular = [&regular, &companionFolder](const juce::File& file) {
             for (const auto& [known, is] : regular)
                 if (known == file)
                     return is;
-            regular.emplace_back(file, isRegularFile(file));
+            regular.emplace_back(file, companionFolder.holdsRegularFile(file.getFileName()));
             return regular.back().second;
         };
         companionReaders.clear();
@@ -311,10 +386,10 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
             return companionReaders.back().second.get();
         };
 
-        const auto ext = f.getFileExtension();
         const bool isUgg = ext.equalsIgnoreCase(".UGG");
-        const auto primary = isUgg ? companionOf(f, companions, { { ".UGG", companionExtension } }) : f;
-        auto dropoutSource = companionOf(f, companions,
+        const auto base = companionBaseOf(name);
+        const auto primary = isUgg ? companionOf(base, companions, { { ".UGG", companionExtension } }) : f;
+        auto dropoutSource = companionOf(base, companions,
                                          { { ".UGG", companionExtension }, { ".WAV", companionExtension } });
         if (!isRegular(dropoutSource))
             dropoutSource = f;
@@ -330,7 +405,7 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
             if (const auto pcm = uggPcmFlagOf(*reader))
                 r.uncompressed = *pcm;
 
-        const auto granuleFile = companionOf(f, companions, { { ext.toRawUTF8(), companionExtension } });
+        const auto granuleFile = companionOf(base, companions, { { ext.toRawUTF8(), companionExtension } });
         if (isRegular(granuleFile))
             if (const auto granules = eggGranulesOf(readerOf(granuleFile)))
             {
@@ -346,7 +421,7 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
                                  : reader->bitsPerSample == 32 && reader->usesFloatingPointData);
         r.name = f.getFileNameWithoutExtension();
         r.files.add(f.getFullPathName());
-        r.creationTime = CreationTimeOf(f);
+        r.creationTime = birth ? *birth : CreationTimeOf(f);
 
         juce::StringPairArray broadcast;
         if (header ? ReadBroadcastWaveInfo(f, *header, broadcast) : ReadBroadcastWaveInfo(f, *reader, broadcast))

@@ -52,13 +52,14 @@ bool comesBefore(SortType order, const RecordingInfo& a, const RecordingInfo& b)
 {
     if (const int shows = a.showName.compare(b.showName); shows != 0)
         return shows < 0;
-    const int names = a.name.compare(b.name);
+    // Names only decide ties: comparing them decodes both.
+    const auto names = [&a, &b] { return a.name.compare(b.name); };
     switch (order)
     {
-        case SortType::Latest: return a.creationTime != b.creationTime ? a.creationTime > b.creationTime : names > 0;
-        case SortType::Oldest: return a.creationTime != b.creationTime ? a.creationTime < b.creationTime : names < 0;
-        case SortType::Longest: return durationOf(a) != durationOf(b) ? durationOf(a) > durationOf(b) : names > 0;
-        case SortType::Shortest: return durationOf(a) != durationOf(b) ? durationOf(a) < durationOf(b) : names > 0;
+        case SortType::Latest: return a.creationTime != b.creationTime ? a.creationTime > b.creationTime : names() > 0;
+        case SortType::Oldest: return a.creationTime != b.creationTime ? a.creationTime < b.creationTime : names() < 0;
+        case SortType::Longest: return durationOf(a) != durationOf(b) ? durationOf(a) > durationOf(b) : names() > 0;
+        case SortType::Shortest: return durationOf(a) != durationOf(b) ? durationOf(a) < durationOf(b) : names() > 0;
     }
     return false;
 }
@@ -491,4 +492,9 @@ juce::String OrvaneContents::FormatKeyDate(std::int64_t ms) const
 std::int64_t OrvaneContents::CreationTimeOf(const juce::File& file) const
 {
     return fileTimes.creationTimeMs(file.getFullPathName().toStdString()).value_or(0);
+}
+
+std::int64_t OrvaneContents::CreationTimeOf(const juce::File& file, int descriptor) const
+{
+    return fileTimes.openCreationTimeMs(descriptor, file.getFullPathName().toStdString()).value_or(0);
 }

@@ -245,6 +245,8 @@ private:
     // The pass's key dates (formatKeyDate, else keyDates).
     juce::String FormatKeyDate(std::int64_t ms) const;
     std::int64_t CreationTimeOf(const juce::File& file) const;
+    // The same of file open at descriptor.
+    std::int64_t CreationTimeOf(const juce::File& file, int descriptor) const;
 
     juce::AudioFormatManager& formats;
     const storage::FileTimes& fileTimes;

@@ -21,10 +21,12 @@ namespace {
 
 using RecordingInfo = OrvaneContents::RecordingInfo;
 
-// A console's "Meta.xml" holds a few hundred bytes; anything far larger is
-// not one, nor is anything nested deeper. JUCE wrote the rewritten ones, so
-// their white space is taken as JUCE's reader took it.
-constexpr XmlLimits metaXmlLimits { 1024 * 1024, 64, std::numeric_limits<std::size_t>::max(), true };
+// A console's "Meta.xml" holds a few hundred bytes of a dozen names;
+// anything far larger is not one, nor is anything nested deeper or of more
+// names (JUCE takes each new one into a sorted table of all it holds). JUCE
+// wrote the rewritten ones, so their white space is taken as JUCE's reader
+// took it.
+constexpr XmlLimits metaXmlLimits { 1024 * 1024, 64, std::numeric_limits<std::size_t>::max(), true, 1024 };
 // What is read of a show's "uuid" and "icon" files for their first line.
 constexpr std::size_t maxShowFileBytes = 4096;
 
@@ -81,22 +83,29 @@ int decimalOf(const juce::String& text)
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The document of a "Meta.xml", read by the bounded XML reader; a refused
-// one (too large, not UTF-8, not well-formed, nested too deep, declaring
+// The text of a "Meta.xml", read by the bounded XML reader; a refused one
+// (too large, not UTF-8, not well-formed, nested too deep, declaring
 // anything: no DOCTYPE, so no entity is ever expanded) is named through
 // notices with what follows.
-std::unique_ptr<juce::XmlElement> parseMetaXml(const juce::File& file, RefusedTextNotices& notices,
-                                               std::string_view outcome)
+XmlTree readMetaXml(const juce::File& file, RefusedTextNotices& notices, std::string_view outcome)
 {
     // One byte past the cap, for the reader to refuse.
     const auto text = readBounded(file, static_cast<juce::int64>(metaXmlLimits.maxBytes) + 1, true);
     if (!text)
-        return nullptr;
+        return {};
     const auto source = "the show recording meta data " + file.getFullPathName().toStdString();
     return readOutsideXml(*text, metaXmlLimits, { source, outcome }, notices);
 }
 
 // The first child element of parent named name, ignoring letter case.
+XmlNode childNamed(const XmlNode& parent, const char* name)
+{
+    for (const auto child : parent)
+        if (child.isElement() && hasTagNameOf(child, name))
+            return child;
+    return {};
+}
+
 juce::XmlElement* childNamed(juce::XmlElement* parent, const char* name)
 {
     if (parent == nullptr)
@@ -105,6 +114,27 @@ juce::XmlElement* childNamed(juce::XmlElement* parent, const char* name)
         if (!child->isTextElement() && child->getTagName().equalsIgnoreCase(name))
             return child;
     return nullptr;
+}
+
+// Every text inside element, in order, as JUCE's element joins them.
+juce::String allTextOf(const XmlNode& element)
+{
+    std::string joined;
+    for (auto at = element.firstChild(); at.exists();)
+    {
+        joined += at.text();
+        if (const auto inside = at.firstChild(); inside.exists())
+        {
+            at = inside;
+            continue;
+        }
+        while (!(at == element) && !at.nextSibling().exists())
+            at = at.parent();
+        if (at == element)
+            break;
+        at = at.nextSibling();
+    }
+    return juce::String::fromUTF8(joined.data(), static_cast<int>(joined.size()));
 }
 
 // "Meta.xml"'s element of value0 named name, with its document.
@@ -117,7 +147,8 @@ struct MetaElement
 MetaElement findMetaElement(const juce::File& file, const char* name, RefusedTextNotices& notices)
 {
     MetaElement found;
-    found.document = parseMetaXml(file, notices, "nothing is written into it");
+    const auto tree = readMetaXml(file, notices, "nothing is written into it");
+    found.document = xmlElementOf(tree.root());
     found.element = childNamed(childNamed(found.document.get(), "value0"), name);
     return found;
 }
@@ -216,19 +247,20 @@ void OrvaneContents::ScanShowRecordings(std::vector<RecordingInfo>& list)
             ReadRecordingCues(audio, *reader, r.cueInfo, true);
         reader.reset();
 
-        if (const auto document = parseMetaXml(folder.getChildFile("Meta.xml"), notices,
-                                               "the recording is listed with the defaults"))
-            if (auto* values = childNamed(document.get(), "value0"))
+        // Read from the tree itself: only a rewrite needs JUCE's elements.
+        const auto meta = readMetaXml(folder.getChildFile("Meta.xml"), notices,
+                                      "the recording is listed with the defaults");
+        if (const auto values = childNamed(meta.root(), "value0"); values.exists())
             {
-                if (const auto* name = childNamed(values, "name"))
-                    r.name = name->getAllSubText();
-                if (const auto* multichannel = childNamed(values, "multichannel"))
-                    r.multichannel = multichannel->getAllSubText() == "true";
-                if (const auto* colour = childNamed(values, "colour"))
-                    r.colour = decimalOf(colour->getAllSubText());
-                if (const auto* show = childNamed(values, "showUUID"))
+                if (const auto name = childNamed(values, "name"); name.exists())
+                    r.name = allTextOf(name);
+                if (const auto multichannel = childNamed(values, "multichannel"); multichannel.exists())
+                    r.multichannel = allTextOf(multichannel) == "true";
+                if (const auto colour = childNamed(values, "colour"); colour.exists())
+                    r.colour = decimalOf(allTextOf(colour));
+                if (const auto show = childNamed(values, "showUUID"); show.exists())
                 {
-                    const auto uuid = show->getAllSubText();
+                    const auto uuid = allTextOf(show);
                     const auto match = std::find_if(shows.begin(), shows.end(),
                                                     [&uuid](const ShowInfo& s) { return s.uuid == uuid; });
                     if (match != shows.end())

@@ -6,12 +6,14 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <set>
+#include <optional>
 #include <utility>
 
 #include <sys/inotify.h>
@@ -22,89 +24,14 @@ namespace sim {
 namespace {
 
 using Message = FakeVideoConsole::Message;
-using Decoded = FakeVideoConsole::DecodedMessage;
 
-constexpr int sceneCount = 7;
-constexpr int mediaSceneCount = 7;
-constexpr int audioSourceCount = 33;
-constexpr int meterIntervalMs = 100;
 // A show file the console reads: the program puts it there, from any folder.
 constexpr XmlLimits showFileLimits { 4 * 1024 * 1024, 32, 100000, false };
-// The console's pad numbers of CUT and AUTO, and its pads' light codes.
-constexpr int cutButton = 105, autoButton = 106;
+// Its pads' light codes.
 constexpr std::int32_t unlit = 0, withContent = 1, onProgram = 4, onPreview = 5;
-
-// What the console takes as a request or a command: answered or acted on,
-// never reported back as a value.
-const std::set<std::string>& commands()
-{
-    static const std::set<std::string> names {
-        "/device/refresh",
-        "/device/timeGet",
-        "/show",
-        "/pipLayouts",
-        "/meters/masks",
-        "/device/bt/unpair",
-        "/device/eraseMedia",
-        "/device/ejectMedia",
-        "/device/eraseRecordings",
-        "/device/ejectRecordings",
-        "/show/load",
-        "/show/loaddefault",
-        "/show/stream/add",
-        "/show/stream/delete",
-        "/factoryReset",
-        "/logs/prepare",
-        "/device/button",
-        "/device/fwUpdateReady",
-        "/show/addSceneLayer",
-        "/show/deleteSceneLayer",
-        "/show/moveSceneLayer",
-        "/show/clearScene",
-        "/show/moveScene",
-        "/show/moveMediaFile",
-        "/show/moveOverlayFile",
-    };
-    return names;
-}
-
-FakeVideoConsole::Argument argumentOf(const FakeVideoConsole::DecodedArgument& a)
-{
-    switch (a.tag)
-    {
-        case 'i':
-        case 'h':
-        case 'c':
-        case 'T':
-        case 'F': return std::int32_t(a.number);
-        case 'f':
-        case 'd': return float(a.number);
-        case 'b': return FakeVideoConsole::Blob { a.blob };
-        case 'r': return FakeVideoConsole::Colour { std::uint32_t(a.number) };
-        default: return a.text;
-    }
-}
-
-Message echoOf(const Decoded& decoded)
-{
-    Message m { decoded.address, {} };
-    for (const auto& a : decoded.arguments)
-        m.arguments.push_back(argumentOf(a));
-    return m;
-}
-
-std::string argumentsText(const Decoded& decoded)
-{
-    std::string text;
-    for (const auto& a : decoded.arguments)
-    {
-        const auto word = a.tag == 's'   ? "\"" + a.text + "\""
-                          : a.tag == 'b' ? std::to_string(a.blob.size()) + " bytes"
-                                         : a.text;
-        text += (text.empty() ? "" : " ") + word;
-    }
-    return text.empty() ? "(no value)" : text;
-}
+// Its media card: its size, and what its file system takes of it before
+// any media.
+constexpr std::uint64_t cardBytes = 64000000000ull, cardReservedBytes = 64ull * 1024 * 1024;
 
 // A place on the 1920 x 1080 canvas as the console words a transform: the
 // source's whole picture, all of it shown, drawn at x, y in w x h.
@@ -112,12 +39,6 @@ std::string transformText(int x, int y, int w, int h)
 {
     return "0 0 1920 1080 | 0 0 1920 1080 | " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w)
            + " " + std::to_string(h) + " | 0";
-}
-
-const std::string& fullFrame()
-{
-    static const std::string text = transformText(0, 0, 1920, 1080);
-    return text;
 }
 
 // The console's picture-in-picture layouts, counted from 1 through every
@@ -174,75 +95,9 @@ std::string pipLayoutsDocument()
     return text + (group != nullptr ? "</LayoutGroup>" : "") + "</LayoutGroups>";
 }
 
-// "/audioSource/7/enable" with leaf "enable" -> 7; 0 for anything else.
-int sourceNumberOf(const std::string& address, const std::string& leaf)
-{
-    static const std::string family = "/audioSource/";
-    const auto suffix = "/" + leaf;
-    if (address.rfind(family, 0) != 0 || address.size() <= family.size() + suffix.size()
-        || address.compare(address.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
-    const auto digits = address.substr(family.size(), address.size() - family.size() - suffix.size());
-    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    const int n = std::stoi(digits);
-    return n >= 1 && n <= audioSourceCount ? n : 0;
-}
-
 std::string sourceAddress(int number, const char* leaf)
 {
     return "/audioSource/" + std::to_string(number) + "/" + leaf;
-}
-
-int intOf(const Decoded& m, std::size_t i)
-{
-    if (i >= m.arguments.size())
-        return 0;
-    const auto& a = m.arguments[i];
-    return a.tag == 's' ? std::atoi(a.text.c_str()) : int(a.number);
-}
-
-std::string textOf(const Decoded& m, std::size_t i)
-{
-    return i < m.arguments.size() ? m.arguments[i].text : std::string();
-}
-
-void put(std::vector<std::pair<std::string, std::string>>& attributes, const std::string& key, const std::string& value)
-{
-    for (auto& [k, v] : attributes)
-        if (k == key)
-        {
-            v = value;
-            return;
-        }
-    attributes.emplace_back(key, value);
-}
-
-// "/show/scene/3/layer/2/name" -> numbers {3, 2} and the leaf "name".
-bool splitNumbered(const std::string& rest, std::vector<int>& numbers, std::string& leaf)
-{
-    juce::StringArray parts;
-    parts.addTokens(juce::String(rest), "/", "");
-    numbers.clear();
-    leaf.clear();
-    for (int i = 0; i < parts.size(); ++i)
-    {
-        if (parts[i].containsOnly("0123456789") && parts[i].isNotEmpty())
-            numbers.push_back(parts[i].getIntValue());
-        else if (i == parts.size() - 1)
-            leaf = parts[i].toStdString();
-    }
-    return !numbers.empty();
-}
-
-template <typename T>
-void move(std::vector<T>& items, int from, int to)
-{
-    if (from < 0 || to < 0 || from >= int(items.size()) || to >= int(items.size()) || from == to)
-        return;
-    auto item = items[std::size_t(from)];
-    items.erase(items.begin() + from);
-    items.insert(items.begin() + to, item);
 }
 
 // Where the console's file service keeps its shows: in the account's home,
@@ -256,27 +111,225 @@ juce::File showsFolderOf(const AnsweringVideoConsole::Options& o)
     return juce::File(juce::String(o.mediaFolder)).getParentDirectory().getChildFile("Documents/Kelm/LMR/LmrShows");
 }
 
+std::uint32_t bigEndian32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
+}
+
+std::uint64_t bigEndian64(const std::uint8_t* p)
+{
+    return std::uint64_t(bigEndian32(p)) << 32 | bigEndian32(p + 4);
+}
+
+// The boxes of an MP4 (ISO base media) region, each as its type, its
+// payload and the payload's size; false once a box does not fit the region.
+bool forEachBox(const std::uint8_t* data, std::size_t size,
+                const std::function<void(const std::string&, const std::uint8_t*, std::size_t)>& each)
+{
+    std::size_t at = 0;
+    while (at + 8 <= size)
+    {
+        std::uint64_t boxBytes = bigEndian32(data + at);
+        std::size_t head = 8;
+        if (boxBytes == 1)
+        {
+            if (at + 16 > size)
+                return false;
+            boxBytes = bigEndian64(data + at + 8);
+            head = 16;
+        }
+        else if (boxBytes == 0)
+            boxBytes = size - at;
+        if (boxBytes < head || boxBytes > size - at)
+            return false;
+        each(std::string(reinterpret_cast<const char*>(data + at + 4), 4), data + at + head,
+             std::size_t(boxBytes) - head);
+        at += std::size_t(boxBytes);
+    }
+    return true;
+}
+
+// A video's picture size as its first track with one gives it (the track
+// header's width and height, 16.16 fixed point): the movie box is found
+// among the file's top-level boxes and read whole, within bounds.
+std::optional<std::pair<int, int>> mp4PictureSize(const juce::File& file)
+{
+    constexpr std::uint64_t maxMovieBytes = 16 * 1024 * 1024;
+    constexpr int maxTopBoxes = 256;
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return std::nullopt;
+    juce::MemoryBlock movie;
+    for (int box = 0; box < maxTopBoxes && movie.isEmpty(); ++box)
+    {
+        const auto start = in.getPosition();
+        std::uint8_t head[16];
+        if (in.read(head, 8) != 8)
+            return std::nullopt;
+        std::uint64_t boxBytes = bigEndian32(head);
+        std::uint64_t headBytes = 8;
+        if (boxBytes == 1)
+        {
+            if (in.read(head + 8, 8) != 8)
+                return std::nullopt;
+            boxBytes = bigEndian64(head + 8);
+            headBytes = 16;
+        }
+        else if (boxBytes == 0)
+            boxBytes = std::uint64_t(in.getTotalLength() - start);
+        if (boxBytes < headBytes || boxBytes > std::uint64_t(in.getTotalLength() - start))
+            return std::nullopt;
+        if (std::memcmp(head + 4, "moov", 4) == 0)
+        {
+            if (boxBytes - headBytes > maxMovieBytes)
+                return std::nullopt;
+            movie.setSize(std::size_t(boxBytes - headBytes));
+            if (in.read(movie.getData(), int(movie.getSize())) != int(movie.getSize()))
+                return std::nullopt;
+        }
+        else if (!in.setPosition(start + juce::int64(boxBytes)))
+            return std::nullopt;
+    }
+    std::optional<std::pair<int, int>> size;
+    forEachBox(static_cast<const std::uint8_t*>(movie.getData()), movie.getSize(),
+               [&](const std::string& type, const std::uint8_t* track, std::size_t trackBytes) {
+                   if (type != "trak" || size)
+                       return;
+                   forEachBox(track, trackBytes, [&](const std::string& t, const std::uint8_t* header, std::size_t n) {
+                       // Version 0 or 1: the width and height after the
+                       // times, the matrix and the rest.
+                       if (t != "tkhd" || n < 1 || size)
+                           return;
+                       const std::size_t widthAt = header[0] == 1 ? 88 : 76;
+                       if (n < widthAt + 8)
+                           return;
+                       const int w = int(bigEndian32(header + widthAt) >> 16),
+                                 h = int(bigEndian32(header + widthAt + 4) >> 16);
+                       if (w > 0 && h > 0)
+                           size = std::pair { w, h };
+                   });
+               });
+    return size;
+}
+
+// One text file in a gzip-compressed tar archive, as tar writes it: a ustar
+// header, the bytes padded to whole blocks, two empty blocks.
+bool writeTarGz(const juce::File& archive, const std::string& name, const std::string& text, std::int64_t wallMs)
+{
+    std::array<char, 512> header {};
+    const auto field = [&](std::size_t at, std::size_t width, const std::string& value) {
+        std::memcpy(header.data() + at, value.data(), std::min(width, value.size()));
+    };
+    const auto octal = [](std::uint64_t value, int digits) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%0*llo", digits, static_cast<unsigned long long>(value));
+        return std::string(text);
+    };
+    field(0, 100, name);
+    field(100, 8, octal(0644, 7));
+    field(108, 8, octal(0, 7));
+    field(116, 8, octal(0, 7));
+    field(124, 12, octal(text.size(), 11));
+    field(136, 12, octal(std::uint64_t(std::max<std::int64_t>(0, wallMs / 1000)), 11));
+    field(148, 8, "        ");
+    header[156] = '0';
+    field(257, 6, std::string("ustar", 6));
+    field(263, 2, "00");
+    field(265, 32, "root");
+    field(297, 32, "root");
+    unsigned sum = 0;
+    for (const char c : header)
+        sum += static_cast<unsigned char>(c);
+    field(148, 8, octal(sum, 6) + std::string(1, '\0') + " ");
+
+    juce::MemoryOutputStream tar;
+    tar.write(header.data(), header.size());
+    tar.write(text.data(), text.size());
+    tar.writeRepeatedByte(0, (512 - text.size() % 512) % 512 + 1024);
+
+    const auto fresh = archive.getSiblingFile("." + archive.getFileName() + ".new");
+    {
+        fresh.deleteFile();
+        juce::FileOutputStream out(fresh);
+        if (!out.openedOk())
+            return false;
+        juce::GZIPCompressorOutputStream gzip(out, 9, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        if (!gzip.write(tar.getData(), tar.getDataSize()))
+            return false;
+    }
+    return std::rename(fresh.getFullPathName().toRawUTF8(), archive.getFullPathName().toRawUTF8()) == 0;
+}
+
+// A dotted quad as the console's address integer; 0 for a text that is none.
+std::int32_t addressOf(const std::string& text)
+{
+    int a = 0, b = 0, c = 0, d = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &c, &d, &end) != 4)
+        return 0;
+    for (const int part : { a, b, c, d })
+        if (part < 0 || part > 255)
+            return 0;
+    return FakeVideoConsole::ipv4(a, b, c, d);
+}
+
+// The bytes of every file under folder.
+std::uint64_t bytesUnder(const juce::File& folder)
+{
+    std::uint64_t total = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFiles))
+        total += std::uint64_t(std::max<juce::int64>(0, entry.getFileSize()));
+    return total;
+}
+
 } // namespace
 
-AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o)
-    : link(l), options(std::move(o)), showsFolder(showsFolderOf(options))
+void AnsweringVideoConsole::put(Attributes& attributes, const std::string& key, const std::string& value)
 {
+    for (auto& [k, v] : attributes)
+        if (k == key)
+        {
+            v = value;
+            return;
+        }
+    attributes.emplace_back(key, value);
+}
+
+std::string AnsweringVideoConsole::valueOf(const Attributes& attributes, const std::string& key)
+{
+    for (const auto& [k, v] : attributes)
+        if (k == key)
+            return v;
+    return {};
+}
+
+const std::string& AnsweringVideoConsole::fullFrame()
+{
+    static const std::string text = transformText(0, 0, 1920, 1080);
+    return text;
+}
+
+const std::vector<AnsweringVideoConsole::WifiNetwork>& AnsweringVideoConsole::wifiNetworks()
+{
+    static const std::vector<WifiNetwork> networks {
+        { "Studio", true, 8200, "studio-pass" },
+        { "Guests", false, 5400, "" },
+    };
+    return networks;
+}
+
+AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o)
+    : link(l),
+      options(std::move(o)),
+      clock(options.clock != nullptr ? *options.clock : systemClock()),
+      showsFolder(showsFolderOf(options))
+{
+    makeUploadFolder();
     {
         std::lock_guard<std::mutex> lock(mutex);
+        runningFirmware = options.firmware.version;
+        resetState();
         resetShow();
-        // Two microphones, a wireless one and the computer on USB, in that
-        // order, as a console starts.
-        struct Source
-        {
-            int number;
-            const char* name;
-        };
-        for (const auto& s :
-             { Source { 1, "HOST" }, Source { 2, "GUEST" }, Source { 4, "WIRELESS" }, Source { 21, "LAPTOP" } })
-        {
-            values[sourceAddress(s.number, "name")] = { sourceAddress(s.number, "name"), { std::string(s.name) } };
-            placeSource(s.number, true);
-        }
         if (showsFolder != juce::File())
             saveShow();
     }
@@ -286,7 +339,7 @@ AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o)
             std::lock_guard<std::mutex> lock(mutex);
             inbox.insert(inbox.end(), read.begin(), read.end());
         }
-        wake.notify_all();
+        wakeUp();
     });
     worker = std::thread([this] { run(); });
     if (!options.mediaFolder.empty() && mediaStop.valid())
@@ -310,7 +363,7 @@ AnsweringVideoConsole::~AnsweringVideoConsole()
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
     }
-    wake.notify_all();
+    wakeUp();
     worker.join();
 }
 
@@ -362,22 +415,43 @@ void AnsweringVideoConsole::watchMedia()
             std::lock_guard<std::mutex> lock(mutex);
             mediaArrived = true;
         }
-        wake.notify_all();
+        wakeUp();
     }
+}
+
+void AnsweringVideoConsole::wakeUp()
+{
+    wake.notify_all();
+    timedWake.notify();
+}
+
+void AnsweringVideoConsole::at(std::int64_t atMs, std::function<void()> act)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        due.emplace(atMs, std::move(act));
+    }
+    wakeUp();
 }
 
 void AnsweringVideoConsole::run()
 {
     std::unique_lock<std::mutex> lock(mutex);
-    auto nextMeters = std::chrono::steady_clock::now();
     while (!stopping)
     {
+        // Nothing to do: asleep until a message or a file comes, or until
+        // the first thing due on its clock.
         if (inbox.empty() && !mediaArrived)
         {
-            if (metersAsked)
-                wake.wait_until(lock, nextMeters);
-            else
+            if (due.empty())
                 wake.wait(lock);
+            else if (const auto wait = due.begin()->first - clock.nowMs(); wait > 0)
+            {
+                const auto seen = timedWake.count();
+                lock.unlock();
+                clock.waitMs(timedWake, seen, int(std::min<std::int64_t>(wait, INT_MAX)));
+                lock.lock();
+            }
         }
         if (stopping)
             break;
@@ -392,24 +466,21 @@ void AnsweringVideoConsole::run()
         if (std::exchange(mediaArrived, false) && link.hasPeer())
         {
             lock.unlock();
-            for (const auto& m : mediaDescriptions())
-                send(m);
+            sendAll(mediaDescriptions());
             lock.lock();
         }
-        if (metersAsked && std::chrono::steady_clock::now() >= nextMeters)
+        while (!due.empty() && due.begin()->first <= clock.nowMs())
         {
-            nextMeters = std::chrono::steady_clock::now() + std::chrono::milliseconds(meterIntervalMs);
-            const auto reply = meters();
+            auto act = std::move(due.begin()->second);
+            due.erase(due.begin());
             lock.unlock();
-            // A link that went takes the meters with it; the next one asks anew.
-            if (!link.hasPeer() || !link.sendMessage(reply))
-            {
-                lock.lock();
-                metersAsked = false;
-                continue;
-            }
+            act();
             lock.lock();
         }
+        // Its show file follows its show, so that a copy fetched at any time
+        // (an export) holds every change it has taken.
+        if (showsFolder != juce::File() && showDocumentLocked() != savedDocument)
+            saveShow();
     }
 }
 
@@ -418,272 +489,138 @@ void AnsweringVideoConsole::send(const Message& message)
     link.sendMessage(message);
 }
 
-void AnsweringVideoConsole::answer(const Decoded& message)
+void AnsweringVideoConsole::sendAll(const std::vector<Message>& messages)
 {
-    const auto& address = message.address;
-    // Everything but a question is something set; a page's questions are
-    // told too, so that each page's effect on the console shows.
-    static const std::set<std::string> questions { "/device/refresh", "/device/timeGet", "/pipLayouts", "/meters/masks",
-                                                   "/wifiAPs/scan" };
-    const bool question = questions.count(address) != 0 || (address == "/show" && message.arguments.empty());
-    reportSetting(address, question ? "asked" : argumentsText(message));
-
-    if (address == "/device/refresh")
-    {
-        for (const auto& m : deviceState())
-            send(m);
-        for (const auto& m : sceneSelection())
-            send(m);
-        for (const auto& m : mediaDescriptions())
-            send(m);
-        return;
-    }
-    if (address == "/device/timeGet")
-    {
-        const auto now = std::time(nullptr);
-        std::tm local {};
-        ::localtime_r(&now, &local);
-        send({ "/device/timeDateTime",
-               { std::int32_t(local.tm_mday), std::int32_t(local.tm_mon), std::int32_t(local.tm_year + 1900),
-                 std::int32_t(local.tm_hour), std::int32_t(local.tm_min), std::int32_t(local.tm_sec) } });
-        return;
-    }
-    if (address == "/show" && message.arguments.empty())
-    {
-        send({ "/show", { showDocument() } });
-        return;
-    }
-    if (address == "/pipLayouts")
-    {
-        send({ "/pipLayouts", { pipLayoutsDocument() } });
-        return;
-    }
-    if (address == "/meters/masks")
-    {
-        if (message.arguments.empty() || message.arguments[0].blob.size() < 17)
-            return;
-        const auto& b = message.arguments[0].blob;
-        std::uint64_t first = 0, second = 0;
-        for (int i = 0; i < 8; ++i)
-        {
-            first |= std::uint64_t(b[std::size_t(1 + i)]) << (8 * i);
-            second |= std::uint64_t(b[std::size_t(9 + i)]) << (8 * i);
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            meterMix = b[0];
-            meterMask = first | second;
-            metersAsked = true;
-        }
-        wake.notify_all();
-        return;
-    }
-    if (address == "/wifiAPs/scan")
-    {
-        send(FakeVideoConsole::wifiNetwork(0, "Studio", true, 8200, true));
-        send(FakeVideoConsole::wifiNetwork(1, "Guests", false, 5400, false));
-        send(FakeVideoConsole::wifiScanComplete());
-        return;
-    }
-    if (address == "/wifiAPs/enable" || address == "/wifiAPs/disable")
-    {
-        send(FakeVideoConsole::wifiStatus(0, false, "", address == "/wifiAPs/enable" ? 1 : 0));
-        return;
-    }
-    if (address.rfind("/wifiAPs/", 0) == 0)
-        return;
-    if (address == "/device/button")
-    {
-        // A press (its second value 1); the release changes nothing.
-        const int id = intOf(message, 0);
-        if (intOf(message, 1) != 1)
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (id >= 1 && id <= sceneCount)
-                previewScene = id;
-            else if (id == cutButton || id == autoButton)
-                std::swap(programScene, previewScene);
-            else
-                return;
-        }
-        for (const auto& m : sceneSelection())
-            send(m);
-        return;
-    }
-    if ((address == "/show/current" || address == "/show/pvwcurrent") && textOf(message, 0) == "scene")
-    {
-        // A scene put on program or preview, its pad lit as such.
-        const int scene = intOf(message, 1);
-        if (scene < 1 || scene > sceneCount)
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            (address == "/show/current" ? programScene : previewScene) = scene;
-        }
-        for (const auto& m : sceneSelection())
-            send(m);
-        return;
-    }
-    if (address == "/show/exporting" && intOf(message, 0) == 1)
-    {
-        // Its show as it is now, for the export to fetch.
-        std::lock_guard<std::mutex> lock(mutex);
-        saveShow();
-    }
-    if (const int source = sourceNumberOf(address, "enable"); source != 0)
-    {
-        std::vector<Message> changed;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            changed = placeSource(source, intOf(message, 0) != 0);
-        }
-        send(echoOf(message));
-        for (const auto& m : changed)
-            send(m);
-        return;
-    }
-    if (changeShow(message))
-        return;
-    if (commands().count(address))
-        return;
-    // A value: kept, and reported back as the console reports its changes.
-    const auto echo = echoOf(message);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        values[address] = echo;
-    }
-    send(echo);
+    for (const auto& m : messages)
+        send(m);
 }
 
-bool AnsweringVideoConsole::changeShow(const Decoded& message)
+void AnsweringVideoConsole::tellLayouts(const Decoded&)
 {
-    const auto& address = message.address;
-    std::vector<int> numbers;
-    std::string leaf;
-    bool whole = false;       // the change is reported as the whole show
-    bool showFileNew = false; // and with its file
+    send({ "/pipLayouts", { pipLayoutsDocument() } });
+}
+
+void AnsweringVideoConsole::tellMeters(std::uint64_t round)
+{
+    Message reply;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto scene = [&](int number) -> Scene* {
-            return number >= 1 && number <= sceneCount ? &scenes[std::size_t(number - 1)] : nullptr;
-        };
-        if (address == "/show/addSceneLayer")
-        {
-            if (auto* s = scene(intOf(message, 0)); s != nullptr && s->layers.size() < 10)
-                s->layers.push_back({ { "name", "Layer " + std::to_string(s->layers.size() + 1) },
-                                      { "source", "none" },
-                                      { "transform", fullFrame() } });
-            whole = true;
-        }
-        else if (address == "/show/deleteSceneLayer")
-        {
-            if (auto* s = scene(intOf(message, 0)); s != nullptr)
-                if (const int l = intOf(message, 1) - 1; l >= 0 && l < int(s->layers.size()))
-                    s->layers.erase(s->layers.begin() + l);
-            whole = true;
-        }
-        else if (address == "/show/moveSceneLayer")
-        {
-            if (auto* s = scene(intOf(message, 0)); s != nullptr)
-                move(s->layers, intOf(message, 1) - 1, intOf(message, 2) - 1);
-            whole = true;
-        }
-        else if (address == "/show/clearScene")
-        {
-            if (auto* s = scene(intOf(message, 0)); s != nullptr)
-                s->layers.clear();
-            whole = true;
-        }
-        else if (address == "/show/moveScene")
-        {
-            move(scenes, intOf(message, 0) - 1, intOf(message, 1) - 1);
-            whole = true;
-        }
-        else if (address == "/show/moveMediaFile")
-        {
-            move(mediaScenes, intOf(message, 0) - 1, intOf(message, 1) - 1);
-            whole = true;
-        }
-        else if (address.rfind("/show/MediaFiles/", 0) == 0 && splitNumbered(address.substr(17), numbers, leaf))
-        {
-            const int m = numbers[0] - 1;
-            if (m < 0 || m >= mediaSceneCount)
-                return false;
-            auto& media = mediaScenes[std::size_t(m)];
-            if (leaf.empty())
-            {
-                // A file given to the media scene: its path and name.
-                put(media, "file_path", textOf(message, 0));
-                if (!textOf(message, 1).empty())
-                    put(media, "name", textOf(message, 1));
-                whole = true;
-            }
-            else
-                put(media, leaf, textOf(message, 0));
-        }
-        else if (address.rfind("/show/scene/", 0) == 0 && splitNumbered(address.substr(12), numbers, leaf))
-        {
-            auto* s = scene(numbers[0]);
-            if (s == nullptr || leaf.empty())
-                return false;
-            if (numbers.size() == 1)
-                put(s->attributes, leaf, textOf(message, 0));
-            else if (const int l = numbers[1] - 1; l >= 0 && l < int(s->layers.size()))
-                put(s->layers[std::size_t(l)], leaf, textOf(message, 0));
-        }
-        else if (address == "/show/name")
-            put(show, "name", textOf(message, 0));
-        else if (address == "/show/loaddefault")
-        {
-            resetShow();
-            showFileName = outOfBoxShow;
-            saveShow();
-            whole = showFileNew = true;
-        }
-        else if (address == "/show/load")
-        {
-            // An empty text, then the file's name in the shows folder; a file
-            // that is no show leaves the show as it was.
-            if (!loadShow(textOf(message, 1)))
-                return true;
-            whole = showFileNew = true;
-        }
-        else if (address == "/show/transition" || address == "/show/transition_time"
-                 || address == "/show/transition_data" || address == "/show/switchingMode"
-                 || address == "/show/frameRate")
-        {
-            static const std::map<std::string, std::string> keys {
-                { "/show/transition", "transition" },
-                { "/show/transition_time", "transition_time" },
-                { "/show/transition_data", "transition_data" },
-                { "/show/switchingMode", "switching_mode" },
-                { "/show/frameRate", "frameRate" },
-            };
-            const auto& a = message.arguments;
-            put(show, keys.at(address),
-                a.empty()         ? ""
-                : a[0].tag == 's' ? a[0].text
-                                  : std::to_string(intOf(message, 0)));
-        }
-        else
-            return false;
+        if (!metersAsked || round != meterRound)
+            return;
+        reply = meters();
     }
-    if (showFileNew)
-        send({ "/show/showfile", { showFile() } });
-    if (whole)
-        send({ "/show", { showDocument() } });
-    else
-        send(echoOf(message));
-    return true;
+    // A link that went takes the meters with it; the next one asks anew.
+    if (!link.hasPeer() || !link.sendMessage(reply))
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (round == meterRound)
+            metersAsked = false;
+        return;
+    }
+    at(clock.nowMs() + meterIntervalMs, [this, round] { tellMeters(round); });
+}
+
+std::string AnsweringVideoConsole::elapsedText(std::int64_t sinceMs) const
+{
+    if (sinceMs < 0)
+        return "00:00:00";
+    // A running count never reads as none, which the program takes for
+    // stopped.
+    const auto seconds = std::max<std::int64_t>(1, (clock.nowMs() - sinceMs) / 1000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
+void AnsweringVideoConsole::tellActiveTimes(std::int64_t dueMs)
+{
+    Message times;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (recordingSinceMs < 0 && liveSinceMs < 0)
+        {
+            timesTold = false;
+            return;
+        }
+        times = { "/show/activeTimes", { elapsedText(liveSinceMs), elapsedText(recordingSinceMs) } };
+    }
+    send(times);
+    // Each second from the first, however late this one ran.
+    const auto next = std::max(dueMs + activeTimesIntervalMs, clock.nowMs());
+    at(next, [this, next] { tellActiveTimes(next); });
+}
+
+Message AnsweringVideoConsole::clockReport() const
+{
+    const auto seconds = std::time_t((clock.wallMs() + clockOffsetMs) / 1000);
+    std::tm local {};
+    ::localtime_r(&seconds, &local);
+    return { "/device/timeDateTime",
+             { std::int32_t(local.tm_mday), std::int32_t(local.tm_mon), std::int32_t(local.tm_year + 1900),
+               std::int32_t(local.tm_hour), std::int32_t(local.tm_min), std::int32_t(local.tm_sec) } };
+}
+
+void AnsweringVideoConsole::writeLogsArchive() const
+{
+    if (showsFolder == juce::File())
+        return;
+    const auto folder = showsFolder.getParentDirectory();
+    Message report;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        report = clockReport();
+    }
+    std::string text = "console " + options.name + "\nlogs collected";
+    for (const auto& a : report.arguments)
+        text += " " + std::to_string(std::get<std::int32_t>(a));
+    if (folder.createDirectory())
+        writeTarGz(folder.getChildFile(logsArchive), "console.log", text + "\n", clock.wallMs());
+}
+
+void AnsweringVideoConsole::resetState()
+{
+    values.clear();
+    // Two microphones, a wireless one and the computer on USB, in that
+    // order, as a console starts.
+    struct Source
+    {
+        int number;
+        const char* name;
+    };
+    for (const auto& s :
+         { Source { 1, "HOST" }, Source { 2, "GUEST" }, Source { 4, "WIRELESS" }, Source { 21, "LAPTOP" } })
+    {
+        values[sourceAddress(s.number, "name")] = { sourceAddress(s.number, "name"), { std::string(s.name) } };
+        placeSource(s.number, true);
+    }
+    // Neither recording nor streaming.
+    for (const char* address : { "/show/record", "/show/live" })
+        values[address] = { address, { std::int32_t(0) } };
+    wifi = Wifi {};
+    wiredSetting = { "/device/wired/dhcp", {} };
+    clockOffsetMs = 0;
+    logsState = 0;
+    recordingSinceMs = liveSinceMs = -1;
 }
 
 void AnsweringVideoConsole::resetShow()
 {
-    show = { { "name", outOfBoxShow },  { "transition", "fade" },         { "transition_time", "500" },
-             { "frameRate", "30" },     { "switching_mode", "preview" },  { "hdmi1_out", "program" },
-             { "hdmi2_out", "multi" },  { "usb1_uvc_out", "program" },    { "FtbEnable", "true" },
-             { "logoEnable", "false" }, { "logoPosition", "bottomRight" } };
+    show = { { "name", outOfBoxShow },
+             { "transition", "fade" },
+             { "transition_data", "none" },
+             { "invert_wipe", "false" },
+             { "transition_time", "500" },
+             { "frameRate", "30" },
+             { "switching_mode", "preview" },
+             { "hdmi1_out", "program" },
+             { "hdmi2_out", "multi" },
+             { "usb1_uvc_out", "program" },
+             { "FtbEnable", "true" },
+             { "monitor_level", "variable" },
+             { "logoFile", "" },
+             { "logoEnable", "false" },
+             { "logoPosition", "bottomRight" } };
     const auto layer = [](const std::string& name, const std::string& input, const std::string& transform) {
         return Attributes {
             { "name", name }, { "source", "videoInput" }, { "source_file", input }, { "transform", transform }
@@ -715,6 +652,15 @@ void AnsweringVideoConsole::resetShow()
                                         { "file_path", "" },
                                         { "press_mode", "0" },
                                         { "replay", "false" } };
+    overlays.assign(overlayCount, {});
+    for (int o = 0; o < overlayCount; ++o)
+        overlays[std::size_t(o)] = { { "name", "" },
+                                     { "source", "" },
+                                     { "source_file", "" },
+                                     { "file_path", "" },
+                                     { "transform", fullFrame() },
+                                     { "transition", "fade" },
+                                     { "transition_time", "500" } };
     streams = { { { "name", "Main Stream" },
                   { "server", "" },
                   { "stream_key", "" },
@@ -798,7 +744,9 @@ bool AnsweringVideoConsole::loadShow(const std::string& fileName)
         return found;
     };
     resetShow();
-    show = attributesOf(root);
+    // What the file leaves out stays as the show comes out of the box.
+    for (const auto& [key, value] : attributesOf(root))
+        put(show, key, value);
     std::size_t s = 0;
     for (const auto& element : elementsOf(root.child("Scenes"), "Scene"))
     {
@@ -808,21 +756,26 @@ bool AnsweringVideoConsole::loadShow(const std::string& fileName)
         scene.attributes = attributesOf(element);
         scene.layers.clear();
         for (const auto& l : elementsOf(element.child("VideoLayers"), "Layer"))
-            if (scene.layers.size() < 10)
+            if (scene.layers.size() < std::size_t(layerCount))
                 scene.layers.push_back(attributesOf(l));
     }
-    std::size_t m = 0;
-    for (const auto& element : elementsOf(root.child("MediaFiles"), "MediaFile"))
-        if (m < mediaScenes.size())
-            mediaScenes[m++] = attributesOf(element);
+    const auto readGroup = [&](const char* group, std::vector<Attributes>& into) {
+        std::size_t n = 0;
+        for (const auto& element : elementsOf(root.child(group), "File"))
+            if (n < into.size())
+                into[n++] = attributesOf(element);
+    };
+    readGroup("MediaFiles", mediaScenes);
+    readGroup("OverlayFiles", overlays);
     streams.clear();
     for (const auto& element : elementsOf(root.child("Streams"), "Stream"))
-        streams.push_back(attributesOf(element));
+        if (streams.size() < maxStreams)
+            streams.push_back(attributesOf(element));
     showFileName = juce::String(fileName).upToLastOccurrenceOf(".", false, false).toStdString();
     return true;
 }
 
-void AnsweringVideoConsole::saveShow() const
+void AnsweringVideoConsole::saveShow()
 {
     if (showsFolder == juce::File() || !showsFolder.createDirectory())
         return;
@@ -835,6 +788,7 @@ void AnsweringVideoConsole::saveShow() const
             fresh.deleteFile();
     };
     const auto document = showDocumentLocked();
+    savedDocument = document;
     write(".lmrx", document);
     if (const auto digest = crypto::md5(document))
         write(".md5", crypto::toHex(*digest) + "  " + showFileName + ".lmrx\n");
@@ -850,6 +804,12 @@ std::string AnsweringVideoConsole::showFile() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return showFileName;
+}
+
+bool AnsweringVideoConsole::hasWorkDue() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return !due.empty();
 }
 
 std::string AnsweringVideoConsole::showDocumentLocked() const
@@ -869,19 +829,85 @@ std::string AnsweringVideoConsole::showDocumentLocked() const
         for (const auto& layer : scene.layers)
             setAll(*layers->createNewChildElement("Layer"), layer);
     }
-    auto* media = root.createNewChildElement("MediaFiles");
-    for (const auto& file : mediaScenes)
-        setAll(*media->createNewChildElement("MediaFile"), file);
+    const auto writeGroup = [&](const char* group, const std::vector<Attributes>& files) {
+        auto* element = root.createNewChildElement(group);
+        for (const auto& file : files)
+            setAll(*element->createNewChildElement("File"), file);
+    };
+    writeGroup("MediaFiles", mediaScenes);
+    writeGroup("OverlayFiles", overlays);
     auto* streamGroup = root.createNewChildElement("Streams");
     for (const auto& stream : streams)
         setAll(*streamGroup->createNewChildElement("Stream"), stream);
     return root.toString(juce::XmlElement::TextFormat().singleLine()).toStdString();
 }
 
+std::vector<Message> AnsweringVideoConsole::overlayReport(int overlay) const
+{
+    // Each value under its own address, as the console reports a change: the
+    // program reads the overlays from these, not from the document.
+    std::vector<Message> report;
+    const auto prefix = "/show/OverlayFiles/" + std::to_string(overlay + 1) + "/";
+    for (const auto& [key, value] : overlays[std::size_t(overlay)])
+        report.push_back({ prefix + key, { value } });
+    return report;
+}
+
+std::vector<Message> AnsweringVideoConsole::streamReport(int profile) const
+{
+    std::vector<Message> report;
+    const auto prefix = "/show/stream/" + std::to_string(profile + 1) + "/";
+    for (const char* key : { "name", "server", "stream_key", "bit_rate", "enabled" })
+        report.push_back({ prefix + key, { valueOf(streams[std::size_t(profile)], key) } });
+    return report;
+}
+
+std::vector<Message> AnsweringVideoConsole::showReport() const
+{
+    std::vector<Message> report { { "/show/showfile", { showFileName } }, { "/show", { showDocumentLocked() } } };
+    for (int o = 0; o < overlayCount; ++o)
+        for (auto& m : overlayReport(o))
+            report.push_back(std::move(m));
+    return report;
+}
+
+Message AnsweringVideoConsole::wifiStatus() const
+{
+    const std::int32_t enabled = wifi.enabled ? 1 : 0;
+    if (wifi.joining)
+        return FakeVideoConsole::wifiStatus(0, true, wifi.network, enabled);
+    if (!wifi.network.empty())
+        return FakeVideoConsole::wifiStatus(addressOf(wifiAddress), false, wifi.network, enabled);
+    return FakeVideoConsole::wifiStatus(0, false, "", enabled);
+}
+
+Message AnsweringVideoConsole::wiredStatus() const
+{
+    if (wiredSetting.address == "/device/wired/dhcp")
+        return FakeVideoConsole::wiredStatus(addressOf(wiredAddress), addressOf("255.255.255.0"),
+                                             addressOf("192.168.1.1"));
+    const auto text = [&](std::size_t i) {
+        const auto* t = i < wiredSetting.arguments.size() ? std::get_if<std::string>(&wiredSetting.arguments[i])
+                                                          : nullptr;
+        return t != nullptr ? *t : std::string();
+    };
+    return FakeVideoConsole::wiredStatus(addressOf(text(0)), addressOf(text(1)), addressOf(text(2)));
+}
+
+Message AnsweringVideoConsole::mediaDiskStatus() const
+{
+    if (!mediaMounted || erasing)
+        return { "/diskStatus/clear", {} };
+    const auto used = cardReservedBytes
+                      + (options.mediaFolder.empty() ? 0 : bytesUnder(juce::File(juce::String(options.mediaFolder))));
+    return { "/diskStatus/1/disk",
+             { std::string("uSD"), std::string(""), std::to_string(cardBytes), std::to_string(used) } };
+}
+
 std::vector<Message> AnsweringVideoConsole::deviceState() const
 {
-    using V = FakeVideoConsole;
     std::lock_guard<std::mutex> lock(mutex);
+    const bool mediaReady = mediaMounted && !erasing;
     std::vector<Message> state {
         { "/device/name", { options.name } },
         { "/device/time_zone", { std::int32_t(44) } }, // "(UTC) Coordinated Universal Time"
@@ -890,17 +916,19 @@ std::vector<Message> AnsweringVideoConsole::deviceState() const
         { "/device/fan", { std::int32_t(1) } },
         { "/device/usb1Role", { std::int32_t(0) } },
         { "/device/updateMode", { std::int32_t(0) } },
-        V::wiredStatus(V::ipv4(192, 168, 1, 40), V::ipv4(255, 255, 255, 0), V::ipv4(192, 168, 1, 1)),
-        V::wifiStatus(0, false, "", 1),
+        wiredSetting,
+        wiredStatus(),
+        wifiStatus(),
         { "/device/bt/status", { std::string(), std::string(), std::string() } },
         { "/device/pipLayout/type", { std::int32_t(1) } },
-        { "/diskStatus/1/disk",
-          { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("12884901888") } },
-        { "/show/mediaPath", { options.mediaPath, std::int32_t(1) } },
+        mediaDiskStatus(),
+        { "/show/mediaPath", { mediaReady ? options.mediaPath : std::string(), std::int32_t(mediaReady ? 1 : 0) } },
         { "/show/showfile", { showFileName } },
         { "/show/recordEnabled", { std::int32_t(1) } },
         { "/show/liveEnabled", { std::int32_t(1) } },
         { "/uiButtonMode", { std::int32_t(0) } },
+        { "/logs/state", { logsState } },
+        { "/logs/crashlogs_present", { std::int32_t(0) } },
     };
     // Four HDMI inputs and two USB cameras.
     const char* const inputNames[] = { "Camera 1", "Camera 2", "Camera 3", "Camera 4", "USB Camera 1", "USB Camera 2" };
@@ -938,20 +966,34 @@ std::vector<Message> AnsweringVideoConsole::sceneSelection() const
 std::vector<Message> AnsweringVideoConsole::mediaDescriptions() const
 {
     // One message describes every file: the program takes each as the whole
-    // table.
+    // table. Without its card the console has none to describe.
     Message described { "/mediameta", {} };
     if (options.mediaFolder.empty())
         return {};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!mediaMounted || erasing)
+            return { described };
+    }
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
+    const auto size = [](int w, int h) {
+        return "{\"width\":" + juce::String(w) + ",\"height\":" + juce::String(h) + "}";
+    };
     for (const auto& entry :
          juce::RangedDirectoryIterator(juce::File(options.mediaFolder), false, "*", juce::File::findFiles))
     {
         const auto file = entry.getFile();
+        if (file.getFileName().startsWithChar('.'))
+            continue; // an upload under way, not yet media
         juce::String meta;
-        if (auto image = juce::ImageFileFormat::loadFrom(file); image.isValid())
-            meta = "{\"width\":" + juce::String(image.getWidth()) + ",\"height\":" + juce::String(image.getHeight())
-                   + "}";
+        if (file.hasFileExtension("mp4"))
+        {
+            if (const auto picture = mp4PictureSize(file))
+                meta = size(picture->first, picture->second);
+        }
+        else if (auto image = juce::ImageFileFormat::loadFrom(file); image.isValid())
+            meta = size(image.getWidth(), image.getHeight());
         else if (std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file)); reader != nullptr)
             meta = "{\"bitspersample\":" + juce::String(reader->bitsPerSample)
                    + ",\"samplerate\":" + juce::String(int(reader->sampleRate)) + "}";

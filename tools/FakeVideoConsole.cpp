@@ -274,8 +274,8 @@ FakeVideoConsole::~FakeVideoConsole()
     wake();
     if (worker.joinable())
         worker.join();
-    if (peerFd >= 0)
-        ::close(peerFd);
+    for (const auto& peer : peers)
+        ::close(peer.fd);
     for (const int fd : fillers)
         ::close(fd);
     if (listenFd >= 0)
@@ -303,29 +303,42 @@ void FakeVideoConsole::loop()
                 changed();
             }
         }
-        if (end != 0 && peerFd >= 0)
-            endPeer(end);
+        if (end != 0)
+            for (const int fd : peerFds())
+                endPeer(fd, end);
 
-        pollfd waits[2] = { { wakeFd, POLLIN, 0 }, { -1, POLLIN, 0 } };
-        if (peerFd >= 0)
-            waits[1].fd = read ? peerFd : -1;
-        else if (!options.neverAccepts)
-            waits[1].fd = listenFd;
-        if (::poll(waits, 2, -1) < 0 && errno != EINTR)
+        // The worker alone changes peers, so it reads them without the lock.
+        std::vector<pollfd> waits { { wakeFd, POLLIN, 0 } };
+        if (!options.neverAccepts && peers.size() < std::size_t(std::max(1, options.peers)))
+            waits.push_back({ listenFd, POLLIN, 0 });
+        if (read)
+            for (const auto& peer : peers)
+                waits.push_back({ peer.fd, POLLIN, 0 });
+        if (::poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
             return;
         if ((waits[0].revents & POLLIN) != 0)
         {
             std::uint64_t count = 0;
             [[maybe_unused]] const auto ignored = ::read(wakeFd, &count, sizeof(count));
         }
-        if (waits[1].fd >= 0 && waits[1].revents != 0)
+        for (std::size_t i = 1; i < waits.size(); ++i)
         {
-            if (waits[1].fd == listenFd)
+            if (waits[i].revents == 0)
+                continue;
+            if (waits[i].fd == listenFd)
                 acceptPeer();
             else if (stillReading())
-                readPeer();
+                readPeer(waits[i].fd);
         }
     }
+}
+
+std::vector<int> FakeVideoConsole::peerFds() const
+{
+    std::vector<int> fds;
+    for (const auto& peer : peers)
+        fds.push_back(peer.fd);
+    return fds;
 }
 
 // Reading may have stopped while the worker polled.
@@ -344,20 +357,24 @@ void FakeVideoConsole::acceptPeer()
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)); // split writes stay split on the wire
     {
         std::lock_guard<std::mutex> lock(sendLock);
-        peerFd = fd;
+        peers.push_back({ fd, {} });
     }
     std::lock_guard<std::mutex> lock(stateLock);
     ++accepted;
     changed();
 }
 
-void FakeVideoConsole::readPeer()
+void FakeVideoConsole::readPeer(int fd)
 {
+    const auto peer = std::find_if(peers.begin(), peers.end(), [fd](const Peer& p) { return p.fd == fd; });
+    if (peer == peers.end())
+        return;
+    auto& pending = peer->pending;
     std::uint8_t chunk[65536];
     // A bounded number of reads per wake, so requests are seen in between.
     for (int i = 0; i < 64; ++i)
     {
-        const auto got = ::recv(peerFd, chunk, sizeof(chunk), 0);
+        const auto got = ::recv(fd, chunk, sizeof(chunk), 0);
         if (got > 0)
         {
             pending.insert(pending.end(), chunk, chunk + got);
@@ -365,14 +382,19 @@ void FakeVideoConsole::readPeer()
         }
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             break;
-        takeFrames();
-        endPeer(0); // closed by the peer, or reset
+        if (!takeFrames(pending))
+            pending.clear();
+        endPeer(fd, 0); // closed by the peer, or reset
         return;
     }
-    takeFrames();
+    if (!takeFrames(pending))
+    {
+        pending.clear(); // the stream cannot be followed any further
+        endPeer(fd, 0);
+    }
 }
 
-void FakeVideoConsole::takeFrames()
+bool FakeVideoConsole::takeFrames(Bytes& pending)
 {
     std::size_t offset = 0;
     bool bad = false;
@@ -429,11 +451,7 @@ void FakeVideoConsole::takeFrames()
     }
     if (hook && !read.empty())
         hook(read);
-    if (bad)
-    {
-        pending.clear(); // the stream cannot be followed any further
-        endPeer(0);
-    }
+    return !bad;
 }
 
 void FakeVideoConsole::setMessageHook(MessageHook hook)
@@ -442,40 +460,42 @@ void FakeVideoConsole::setMessageHook(MessageHook hook)
     messageHook = std::move(hook);
 }
 
-void FakeVideoConsole::endPeer(int how)
+void FakeVideoConsole::endPeer(int fd, int how)
 {
+    Bytes left;
     {
         std::lock_guard<std::mutex> lock(sendLock);
-        if (peerFd < 0)
+        const auto peer = std::find_if(peers.begin(), peers.end(), [fd](const Peer& p) { return p.fd == fd; });
+        if (peer == peers.end())
             return;
+        left = std::move(peer->pending);
         if (how == 2)
         {
             const linger reset { 1, 0 };
-            ::setsockopt(peerFd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
         }
         else if (how == 1)
         {
             // Unread input would turn the close into a reset: take it first.
-            ::shutdown(peerFd, SHUT_WR);
+            ::shutdown(fd, SHUT_WR);
             std::uint8_t chunk[65536];
             for (int i = 0; i < 1024; ++i)
             {
-                const auto got = ::recv(peerFd, chunk, sizeof(chunk), 0);
+                const auto got = ::recv(fd, chunk, sizeof(chunk), 0);
                 if (got <= 0)
                     break;
-                pending.insert(pending.end(), chunk, chunk + got);
+                left.insert(left.end(), chunk, chunk + got);
             }
         }
-        ::close(peerFd);
-        peerFd = -1;
+        ::close(fd);
+        peers.erase(peer);
     }
-    if (how == 1)
-        takeFrames();
+    if (how == 1 && !takeFrames(left))
+        left.clear();
     std::lock_guard<std::mutex> lock(stateLock);
     ++ended;
-    if (!pending.empty())
+    if (!left.empty())
         ++endedMidFrame;
-    pending.clear();
     changed();
 }
 
@@ -673,13 +693,19 @@ bool FakeVideoConsole::sendStalledFrame(const Bytes& body, std::size_t bodyBytes
 
 bool FakeVideoConsole::writeAll(const std::uint8_t* bytes, std::size_t size)
 {
-    if (peerFd < 0)
-        return false;
+    bool all = !peers.empty();
+    for (const auto& peer : peers)
+        all = writeAllTo(peer.fd, bytes, size) && all;
+    return all;
+}
+
+bool FakeVideoConsole::writeAllTo(int fd, const std::uint8_t* bytes, std::size_t size)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sendTimeoutMs);
     std::size_t offset = 0;
     while (offset < size)
     {
-        const auto written = ::send(peerFd, bytes + offset, size - offset, MSG_NOSIGNAL);
+        const auto written = ::send(fd, bytes + offset, size - offset, MSG_NOSIGNAL);
         if (written > 0)
         {
             offset += static_cast<std::size_t>(written);
@@ -691,7 +717,7 @@ bool FakeVideoConsole::writeAll(const std::uint8_t* bytes, std::size_t size)
         {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            pollfd wait { peerFd, POLLOUT, 0 };
+            pollfd wait { fd, POLLOUT, 0 };
             ::poll(&wait, 1, 100);
             continue;
         }

@@ -1,8 +1,10 @@
 // A simulated video console on the network, on a loopback address of its
 // own: the OSC port (10024) with the console's framing (each packet behind
-// its length, 32-bit little-endian; a zero length is a keep-alive), one peer
-// at a time. Everything the peer sends is decoded with oscpack, a codec
-// independent of the program's, into a log that any thread may read; tests
+// its length, 32-bit little-endian; a zero length is a keep-alive), as many
+// peers at once as its options say (one unless told; a connection beyond
+// them waits in the queue until a peer ends). Everything a peer sends is
+// decoded with oscpack, a codec independent of the program's, into one log
+// that any thread may read; what the fake sends goes to every peer. Tests
 // script what the console sends, byte for byte where they need to, and the
 // faults of a real network.
 #pragma once
@@ -39,6 +41,9 @@ public:
         // Times the delays between chunks (sendChunks) and the log's times;
         // null: the system clock.
         Clock* clock = nullptr;
+        // Peers served at once: a console takes the program's link to its
+        // device and the firmware updater's own beside it.
+        int peers = 1;
     };
 
     // What the fake sends, encoded by oscpack.
@@ -94,7 +99,7 @@ public:
     const std::string& address() const { return hostAddress; }
     int oscPort() const { return options.oscPort; }
 
-    // Peers so far, whether one is attached, and how many left in the middle
+    // Peers so far, whether any is attached, and how many left in the middle
     // of a frame (what they sent of it is in none of the frames).
     std::size_t peersAccepted() const;
     bool hasPeer() const;
@@ -137,7 +142,7 @@ public:
     static Bytes lengthPrefix(std::uint32_t n);
     static Bytes frame(const Bytes& body);
 
-    // Scripted sends to the attached peer; false when there is none or it
+    // Scripted sends to every attached peer; false when there is none or one
     // does not take the bytes within sendTimeoutMs (real time).
     bool sendMessage(const Message& message);
     bool sendBundle(const std::vector<Message>& messages, std::uint64_t timeTag = 1);
@@ -149,10 +154,10 @@ public:
     // unless sent with sendRaw.
     bool sendStalledFrame(const Bytes& body, std::size_t bodyBytes);
 
-    // Faults: an orderly close, a reset (SO_LINGER 0), and no more reading
-    // (the peer's sends block once the buffers are full) until turned on;
-    // each returns once the fake acts on it: false when the peer was still
-    // there after timeoutMs of real time.
+    // Faults, to every peer: an orderly close, a reset (SO_LINGER 0), and no
+    // more reading (the peers' sends block once the buffers are full) until
+    // turned on; each returns once the fake acts on it: false when a peer was
+    // still there after timeoutMs of real time.
     [[nodiscard]] bool closePeer(int timeoutMs);
     [[nodiscard]] bool resetPeer(int timeoutMs);
     void setReading(bool on);
@@ -170,17 +175,29 @@ public:
     static constexpr int sendTimeoutMs = 10000;
 
 private:
-    // Asks the worker for a close (1) or reset (2) of the peer, and waits for it.
+    struct Peer
+    {
+        int fd = -1;
+        Bytes pending; // received bytes not yet a whole frame (worker only)
+    };
+
+    // Asks the worker for a close (1) or reset (2) of every peer, and waits for it.
     bool askPeerEnd(int how, int timeoutMs);
     void loop();
     void acceptPeer();
-    void readPeer();
+    void readPeer(int fd);
+    std::vector<int> peerFds() const;
     bool stillReading() const;
-    void endPeer(int how);
-    void takeFrames();
+    // Ends the peer on fd: by its own close (0), an orderly close (1) or a reset (2).
+    void endPeer(int fd, int how);
+    // Logs the whole frames at the front of pending and drops their bytes;
+    // false when a length no frame can have stops the stream.
+    bool takeFrames(Bytes& pending);
     void wake();
     void changed();
+    // To every peer; under sendLock.
     bool writeAll(const std::uint8_t* bytes, std::size_t size);
+    static bool writeAllTo(int fd, const std::uint8_t* bytes, std::size_t size);
 
     std::string hostAddress;
     Options options;
@@ -191,10 +208,10 @@ private:
     std::vector<int> fillers; // connections that fill a never-accepting queue
     std::thread worker;
 
-    // peerFd changes on the worker, under sendLock, so a send never writes
+    // peers changes on the worker, under sendLock, so a send never writes
     // to a closed or reused descriptor.
     std::mutex sendLock;
-    int peerFd = -1;
+    std::vector<Peer> peers;
 
     mutable std::mutex stateLock;
     mutable std::condition_variable stateChanged;
@@ -203,7 +220,6 @@ private:
     bool reading = true;
     std::uint64_t readingRequests = 0, readingSeen = 0;
     int pendingEnd = 0; // a close (1) or reset (2) asked of the worker
-    Bytes pending;      // received bytes not yet a whole frame (worker only)
 
     std::size_t accepted = 0, ended = 0, endedMidFrame = 0;
     std::vector<Frame> frameLog;

@@ -183,6 +183,21 @@ private:
     const SimulatedDesk::SettingLog& log;
 };
 
+// What the video console shows, with the networks its Wi-Fi finds and the
+// password of the one that needs one.
+const char* videoConsoleShows()
+{
+    static const std::string text = [] {
+        std::string t =
+            "the video console: Scene Builder, media library, Audio Mixer and settings tabs; its Wi-Fi finds";
+        for (const auto& n : AnsweringVideoConsole::wifiNetworks())
+            t += std::string(" \"") + n.name + "\""
+                 + (*n.password != '\0' ? std::string(" (password ") + n.password + ")" : std::string(" (open)"));
+        return t;
+    }();
+    return text.c_str();
+}
+
 } // namespace
 
 const std::vector<SimulatedUnit>& simulatedUnits()
@@ -202,7 +217,7 @@ const std::vector<SimulatedUnit>& simulatedUnits()
         { "tidel", "Tidel", A::hid, P::tidel, "TDL-1", [] { return outOfBoxConsole(P::tidel, "TDL-1"); }, nullptr,
           nullptr, "the streaming console: audio setup, quick setup, mixes, settings" },
         { "stage", "Lumara on the network", A::network, 0, "LMR-B", nullptr, "127.0.0.2", "Stage",
-          "the video console: Scene Builder, media library, Audio Mixer and settings tabs" },
+          videoConsoleShows() },
         { "karst-mini", "Karst Mini", A::hid, P::karstMini, "KM-1", [] { return microphone(P::karstMini); }, nullptr,
           nullptr, "the two-input interface: its page with both inputs' levels" },
         { "sable-2", "Sable 2", A::hid, P::sable2, "S2-1", [] { return microphone(P::sable2); }, nullptr, nullptr,
@@ -423,22 +438,38 @@ void recogniseEveryProduct(FirmwareTables& tables)
 
 namespace {
 
-FakeConsoleBeacon::Identity identityOf(const std::string& serial, const std::string& name)
+FakeConsoleBeacon::Identity identityOf(const std::string& serial, const std::string& name, const std::string& version)
 {
     FakeConsoleBeacon::Identity identity;
     identity.serial = serial;
     identity.name = name;
-    identity.version = defaultLatestLumaraVersion;
+    identity.version = version;
     return identity;
+}
+
+FakeVideoConsole::Options consoleLinks()
+{
+    FakeVideoConsole::Options options;
+    options.peers = 2;
+    return options;
 }
 
 } // namespace
 
 // The beacon answers as this console from its first broadcast: one under
 // another serial would be a second console at the same address.
-NetworkConsole::NetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
-    : beacon(address, identityOf(serial, name)), osc(address)
+NetworkConsole::NetworkConsole(const std::string& address, const std::string& serial, const std::string& name,
+                               const std::string& version)
+    : identity(identityOf(serial, name, version)), beacon(address, identity), osc(address, consoleLinks())
 {
+}
+
+void NetworkConsole::restartInto(const std::string& version)
+{
+    auto now = identity;
+    now.version = version;
+    beacon.setIdentity(now);
+    beacon.closeLinks();
 }
 
 SimulatedDesk::SimulatedDesk(bool onLoopback) : usbList(std::make_shared<Usb::Detector>(registry, systemClock()))
@@ -650,17 +681,21 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
         case Attachment::usbList: plugUsbConsole(unit.serial); return;
         case Attachment::network:
         {
-            plugNetworkConsole(unit.address, unit.serial, unit.announcedName);
+            plugNetworkConsole(unit.address, unit.serial, unit.announcedName,
+                               outOfBox ? videoConsoleFirmware.version : defaultLatestLumaraVersion);
             auto& console = *consoles.back();
             placed.console = &console;
             if (!outOfBox)
                 return;
             AnsweringVideoConsole::Options options;
             options.name = unit.announcedName;
+            options.firmware = videoConsoleFirmware;
+            options.installed = [&console](const std::string& version) { console.restartInto(version); };
             if (!mediaPath.empty())
                 options.mediaPath = mediaPath;
             if (mediaFolder != juce::File())
                 options.mediaFolder = mediaFolder.getFullPathName().toStdString();
+            options.clock = consoleClock;
             console.answers = std::make_unique<AnsweringVideoConsole>(console.osc, options);
             if (settingLog)
                 console.answers->observeSettings(observerOf(settingLog, unit.name));
@@ -726,9 +761,10 @@ void SimulatedDesk::plugUsbConsole(const std::string& serial)
     usbList->timerCallback();
 }
 
-void SimulatedDesk::plugNetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
+void SimulatedDesk::plugNetworkConsole(const std::string& address, const std::string& serial, const std::string& name,
+                                       const std::string& version)
 {
-    consoles.push_back(std::make_unique<NetworkConsole>(address, serial, name));
+    consoles.push_back(std::make_unique<NetworkConsole>(address, serial, name, version));
 }
 
 void SimulatedDesk::unplugAll()

@@ -144,10 +144,17 @@ std::shared_ptr<hidsim::WirelessReceiverUnit> pipitKit();
 void recogniseEveryProduct(FirmwareTables& tables);
 
 // A video console on the loopback network: its discovery answer and its OSC
-// port, and for a unit of the table the console's own answers.
+// port (the program's device link and its firmware updater's at once), and
+// for a unit of the table the console's own answers.
 struct NetworkConsole
 {
-    NetworkConsole(const std::string& address, const std::string& serial, const std::string& name);
+    NetworkConsole(const std::string& address, const std::string& serial, const std::string& name,
+                   const std::string& version = defaultLatestLumaraVersion);
+    // Back from a restart into version: its presence links end, and its
+    // discovery answer names that version from now on. Any thread.
+    void restartInto(const std::string& version);
+
+    const FakeConsoleBeacon::Identity identity; // as it was plugged
     FakeConsoleBeacon beacon;
     FakeVideoConsole osc;
     std::unique_ptr<AnsweringVideoConsole> answers;
@@ -182,9 +189,10 @@ public:
     std::shared_ptr<hidsim::UnitModel> modelOf(const SimulatedUnit& unit) const;
     // A video console's USB link with this serial, the list polled at once.
     void plugUsbConsole(const std::string& serial);
-    // A video console at address (127.0.0.x) announcing serial and name,
-    // sending only what a test scripts.
-    void plugNetworkConsole(const std::string& address, const std::string& serial, const std::string& name);
+    // A video console at address (127.0.0.x) announcing serial, name and
+    // version, sending only what a test scripts.
+    void plugNetworkConsole(const std::string& address, const std::string& serial, const std::string& name,
+                            const std::string& version = defaultLatestLumaraVersion);
     // Every unit plugged so far leaves.
     void unplugAll();
 
@@ -217,6 +225,16 @@ public:
     // The video consoles' file service, for those plugged from now on: the
     // media folder as they name it and where it lies on this machine.
     void serveMediaFrom(const std::string& mediaPath, const juce::File& folder);
+    // The firmware of the table's video consoles plugged from now on (out of
+    // their box: the version the program knows as newest, and an update
+    // installs it again); an install has the console restart into the
+    // version it installs, so that the program finds it anew with it.
+    void setVideoConsoleFirmware(VideoConsoleFirmware firmware) { videoConsoleFirmware = std::move(firmware); }
+
+    // The video consoles plugged from now on take their time (a join, a log
+    // collection, an erase, their times) on clock, which must outlive them;
+    // until then on the system clock.
+    void timeVideoConsolesOn(Clock& clock) { consoleClock = &clock; }
 
     // Each setting a unit plugged from now on receives: the unit's name,
     // what it is and its value. Any thread; null: told to nobody.
@@ -260,6 +278,8 @@ private:
     juce::File volumes;
     std::string mediaPath;
     juce::File mediaFolder;
+    VideoConsoleFirmware videoConsoleFirmware;
+    Clock* consoleClock = nullptr;
     SettingLog settingLog;
     std::unique_ptr<usbaudio::InputGainBackend> gainLog;
 };

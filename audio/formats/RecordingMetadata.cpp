@@ -453,9 +453,19 @@ RecordingDateFormatter::~RecordingDateFormatter()
 juce::String RecordingDateFormatter::format(juce::Time time) const
 {
     const auto ms = time.toMilliseconds();
+    const std::int64_t wholeMs = ms - (((ms % 1000) + 1000) % 1000);
+    if (lastSecond != wholeMs)
+    {
+        lastText = formatWhole(time, wholeMs);
+        lastSecond = wholeMs;
+    }
+    return lastText;
+}
+
+juce::String RecordingDateFormatter::formatWhole(juce::Time time, std::int64_t wholeMs) const
+{
     if (formatter != nullptr)
     {
-        const std::int64_t wholeMs = ms - (((ms % 1000) + 1000) % 1000);
         UChar buffer[256];
         UErrorCode status = U_ZERO_ERROR;
         const auto* icu = icu_library::dates();

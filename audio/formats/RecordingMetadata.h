@@ -11,6 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,17 @@ public:
     juce::String format(juce::Time time) const;
 
 private:
+    // The text of time, whose whole second is wholeMs.
+    juce::String formatWhole(juce::Time time, std::int64_t wholeMs) const;
+
     const bool withTime, fullDate;
     const std::string localeId, timeZoneId;
     void* formatter = nullptr; // ICU's; none when it could not be made
+    // The last text made, of its whole second: files made in one second
+    // (a folder copied from a card) share it, where ICU took as long as
+    // reading the file's header.
+    mutable std::optional<std::int64_t> lastSecond;
+    mutable juce::String lastText;
 };
 
 // "mm:ss", from one hour on (or with alwaysHours) "h:mm:ss", with tenths

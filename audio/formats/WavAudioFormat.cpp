@@ -46,7 +46,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t blockBytes = 8192;
+    // A page: a recording's header fits in it, and a second read is a
+    // better price than copying twice as much of every file.
+    static constexpr std::size_t blockBytes = 4096;
 
     std::size_t readStream(std::uint64_t offset, void* into, std::size_t count)
     {

@@ -3,6 +3,7 @@
 #include "audio/export/ExportSource.h"
 #include "audio/formats/LameAudioFormat.h"
 #include "common/ThreadChecks.h"
+#include "lumara/link/DownloadWriter.h"
 #include "lumara/link/LumaraMediaProbe.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "platform/storage/Md5.h"
@@ -91,9 +92,6 @@ constexpr std::size_t readSliceBytes = 1024 * 1024;
 // A listed name this long or longer ends the listing, as no file system
 // holds one.
 constexpr std::size_t maxNameBytes = 1024;
-// A downloaded file's pages are handed to the disk every so often, so that
-// its final flush waits for little.
-constexpr std::uint64_t writeBackBytes = 8 * 1024 * 1024;
 
 void initialiseLibssh2()
 {
@@ -363,22 +361,6 @@ struct Fd
         fd = f;
     }
 };
-
-bool writeAllAt(int fd, const char* data, std::size_t size, std::uint64_t offset)
-{
-    while (size > 0)
-    {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        offset += static_cast<std::uint64_t>(n);
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // --- SFTP packets ---
 
@@ -2038,7 +2020,9 @@ juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& ha
     };
     std::deque<Pending> pending;                                    // in the order sent
     std::deque<std::pair<std::uint64_t, std::uint32_t>> shortfalls; // the rest of short answers, asked again first
-    std::uint64_t next = 0, written = 0, received = 0, handedToDisk = 0;
+    std::uint64_t next = 0, written = 0, received = 0;
+    DownloadWriter writer(fd);
+    const auto failed = [&what](int error) { return what + ": " + juce::String(std::strerror(error)) + "."; };
     std::uint64_t endOfFile = std::numeric_limits<std::uint64_t>::max();
     bool endSeen = false;
     std::size_t inFlight = 0;
@@ -2099,8 +2083,8 @@ juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& ha
             {
                 if (data.empty())
                     code = fxp::eof;
-                else if (!writeAllAt(fd, data.data(), data.size(), request.offset))
-                    stop = what + ": " + juce::String(std::strerror(errno)) + ".";
+                else if (!writer.write(request.offset, data.data(), data.size()))
+                    stop = failed(writer.finish(0));
                 else
                 {
                     received += data.size();
@@ -2131,20 +2115,14 @@ juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& ha
             since = clock.nowMs();
             postProgress(total > 0 ? static_cast<float>(std::min(1.0, static_cast<double>(received) / total)) : 0.0f,
                          false);
-            if (written - handedToDisk >= writeBackBytes)
-            {
-                ::sync_file_range(fd, static_cast<off_t>(handedToDisk), static_cast<off_t>(written - handedToDisk),
-                                  SYNC_FILE_RANGE_WRITE);
-                handedToDisk = written;
-            }
             continue;
         }
         if (why = waitSocket(since); why.isNotEmpty())
             return what + ": " + why;
     }
     // The file shrank while it was read: what lay past its new end goes.
-    if (written > endOfFile && ::ftruncate(fd, static_cast<off_t>(endOfFile)) != 0)
-        return what + ": " + juce::String(std::strerror(errno)) + ".";
+    if (const int error = writer.finish(std::min(written, endOfFile)); error != 0)
+        return failed(error);
     return {};
 }
 

@@ -57,34 +57,9 @@ void disconnectfrom(sigslot::signal_base<L, A...>& source, sigslot::signal_base<
     source.disconnect(&Signal::template emit<const A&...>, &target);
 }
 
-// A working copy linked to the record it copies: second takes first's
-// values and each then follows the other as with chain, except that a value
-// second takes from first is not handed back to first. chain would announce
-// it on first a second time, and what first drives (the link to the device
-// side and its bridge) would send it twice. A change made on second still
-// reaches first through setAlways. The links end with their connections.
-template <typename M, typename T>
-void chainCopy(BasicProperty<M, T>& first, BasicProperty<M, T>& second,
-               std::vector<sigslot::scoped_connection>& connections)
-{
-    second.set(first.get());
-    auto taking = std::make_shared<bool>(false);
-    connections.emplace_back(second.changed.connect([&first, taking](const T& v) {
-        // A value second changed to while it took first's is handed back.
-        if (!*taking || !detail::propertyValuesEqual(first.get(), v))
-            first.setAlways(v);
-    }));
-    connections.emplace_back(first.changed.connect([&second, taking](const T& v) {
-        const bool outer = *taking;
-        *taking = true;
-        second.set(v);
-        *taking = outer;
-    }));
-}
-
-// The record forms, member by member as chain links them, the requests
-// forwarded from second to first: for Scene, MediaScene, NDISource,
-// VideoSource and OverlayScene.
+// A working copy linked to the record it copies: chainCopy (common/Chain.h)
+// member by member as chain links them, the requests forwarded from second
+// to first; for Scene, MediaScene, NDISource, VideoSource and OverlayScene.
 template <typename Record>
 void chainCopy(Record& first, Record& second, std::vector<sigslot::scoped_connection>& connections);
 

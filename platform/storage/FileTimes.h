@@ -19,6 +19,13 @@ public:
     // Milliseconds since 1970-01-01 UTC; nullopt when the file's times cannot
     // be read. Any thread.
     virtual std::optional<std::int64_t> creationTimeMs(const std::string& path) const = 0;
+    // The same for the file open at descriptor, named path: one look-up of
+    // its path fewer. By path unless a kind answers from the descriptor.
+    virtual std::optional<std::int64_t> openCreationTimeMs(int descriptor, const std::string& path) const
+    {
+        (void) descriptor;
+        return creationTimeMs(path);
+    }
 };
 
 // The running system's file times (statxCreationTimeMs).
@@ -28,5 +35,7 @@ const FileTimes& systemFileTimes();
 // system reports one (STATX_BTIME in the answer's mask), else the
 // modification time.
 std::optional<std::int64_t> statxCreationTimeMs(const std::string& path);
+// The same of the file open at descriptor.
+std::optional<std::int64_t> statxCreationTimeMs(int descriptor);
 
 } // namespace storage

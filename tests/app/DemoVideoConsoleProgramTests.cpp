@@ -2,14 +2,17 @@
 // plugs it (out of its box, as start-up builds the engine, its file service
 // the tests' sshd on a machine whose /etc the test may change, what the
 // console takes and what its file service does told as the demo's --log
-// tells them): one story, a table of what a user does and what must follow,
-// each row through the windows' peers and each one's effect read on the
-// page, on the console and in the log.
+// tells them, its delays on a clock four times the system's): one story, a
+// table of what a user does and what must follow, each row through the
+// windows' peers and each one's effect read on the page, on the console and
+// in the log; a row for each answer of the console a page waits for.
 #include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/ProgramOnDesk.h"
 
+#include "app/ApplicationSettings.h"
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
+#include "app/OrvaneLookAndFeelWithTitlebar.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/LumaraAudioMixerComponent.h"
@@ -24,32 +27,49 @@
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraValues.h"
 #include "session/OrvaneSession.h"
+#include "tests/support/MediaTools.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tools/FileServiceLog.h"
+#include "tools/ScaledClock.h"
 #include "tools/SimulatedDesk.h"
+#include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/editors/CompositionDisplay.h"
 #include "ui/lumara/editors/CompositionPanel.h"
 #include "ui/lumara/editors/TransformEditor.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/kit/ProgressSpinner.h"
 #include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/media/MediaTile.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/NewStripPopover.h"
+#include "ui/lumara/mixer/RecStreamViewPanel.h"
 #include "ui/lumara/mixer/Strip.h"
+#include "ui/lumara/network/LumaraNetworkConnectionsPanel.h"
+#include "ui/lumara/network/LumaraNetworkPanel.h"
+#include "ui/lumara/network/PasswordWidget.h"
+#include "ui/lumara/network/WifiAccessPointItem.h"
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/ControlPanelMessages.h"
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
+#include "ui/lumara/settings/LumaraStreamProfiles.h"
+#include "ui/lumara/shows/LumaraLogo.h"
 #include "ui/lumara/shows/LumaraShowButton.h"
 #include "ui/lumara/shows/LumaraShowComponent.h"
 #include "ui/lumara/shows/LumaraShowWindow.h"
+#include "ui/lumara/system/LumaraSystemPanel.h"
+#include "ui/lumara/system/LumaraSystemSections.h"
+#include "ui/lumara/video/LumaraVideoPanel.h"
+#include "ui/lumara/video/LumaraVideoSubPages.h"
+#include "ui/lumara/video/VideoOutputItem.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +85,10 @@ namespace demo_video_console_program_test {
 
 using UID = BaseSessionInfo::UID;
 using testing_support::boundedWaitMs;
+using SM = LumaraDeviceConfig::SubMode;
+using Wifi = LumaraNetworkConnectionsPanel::WifiPanel;
+using WifiMode = Wifi::ModeType;
+using WifiChild = Wifi::Child;
 
 std::vector<std::string> namesIn(const juce::File& folder)
 {
@@ -79,6 +103,54 @@ std::string bytesOf(const juce::File& file)
 {
     return std::to_string(file.getSize()) + " bytes";
 }
+
+// The modes a Wi-Fi page goes through from its making on, each with what it
+// showed on entering it: a join's mode may last a moment only.
+class WifiModes
+{
+public:
+    explicit WifiModes(Wifi& page)
+        : watch(page.mode.changed.connect([this, &page](WifiMode m) {
+              // After the page's own slot: the mode's children are set.
+              modes.push_back(
+                  { m, page.getJoinSpinner().spinning.get(), page.getLabel(WifiChild::progressLabel).getText() });
+          }))
+    {
+    }
+    // Whether the modes holds these, in this order, others between them.
+    bool wentThrough(const std::vector<WifiMode>& wanted) const
+    {
+        std::size_t at = 0;
+        for (const auto& m : modes)
+            if (at < wanted.size() && m.mode == wanted[at])
+                ++at;
+        return at == wanted.size();
+    }
+    // Whether the join showed its spinner and this progress text.
+    bool joiningShown(const juce::String& progress) const
+    {
+        return std::any_of(modes.begin(), modes.end(), [&](const Entered& e) {
+            return e.mode == WifiMode::Joining && e.spinning && e.progress == progress;
+        });
+    }
+    std::string text() const
+    {
+        std::string t = "modes";
+        for (const auto& m : modes)
+            t += " " + std::to_string(int(m.mode));
+        return t;
+    }
+
+private:
+    struct Entered
+    {
+        WifiMode mode;
+        bool spinning;
+        juce::String progress;
+    };
+    std::vector<Entered> modes;
+    sigslot::scoped_connection watch;
+};
 
 class DemoVideoConsoleInProgram : public app_test::ProgramOnDesk, public app_test::FileServiceOnLoopback
 {
@@ -111,7 +183,15 @@ protected:
         changes = std::make_unique<sim::FileServiceLog>(
             server.fileServiceLog(), server.home(),
             [tell](const std::string& change) { tell("stage: file service = " + change); });
+        desk.timeVideoConsolesOn(consoleClock);
         ProgramOnDesk::SetUp();
+    }
+
+    // As the demo's settings: the console's reset code.
+    std::map<juce::String, juce::String> settings() const override
+    {
+        return { { SettingsKeys::lumaraFactoryResetCode,
+                   juce::String(sim::AnsweringVideoConsole::Options().factoryResetCode) } };
     }
 
     void configure(FakeShellPlatform& platform) override
@@ -223,6 +303,106 @@ protected:
         return l == nullptr ? juce::Rectangle<int>() : ParseTransformInfo(l->getStringAttribute("transform")).placement;
     }
 
+    // Back to the page's home, by the title bar's back button.
+    void home()
+    {
+        auto* titleBar = dynamic_cast<OrvaneLookAndFeelWithTitlebar::CustomPanel*>(
+            app->mainWindowObject()->getMaximiseButton());
+        ASSERT_NE(titleBar, nullptr);
+        if (main->lumaraUIMode.get() != LumaraUIMode(0))
+            clickCentre(titleBar->getBackButton());
+        ASSERT_TRUE(until([&] { return main->lumaraUIMode.get() == LumaraUIMode(0); }, boundedWaitMs(5000)));
+    }
+    // The Device Configuration tab from the page's home, at mode (the column
+    // of modes) and its sub-page.
+    void openDeviceConfig(int mode, SM subMode)
+    {
+        builderWindow().setVisible(false);
+        if (page().audioMixerWindow != nullptr)
+            page().audioMixerWindow->setVisible(false);
+        if (!page().deviceConfig->isShowing())
+        {
+            ASSERT_NO_FATAL_FAILURE(home());
+            clickCentre(*page().tabs[size_t(LumaraSettings::deviceConfigurationTab)]);
+            ASSERT_TRUE(until([&] { return page().deviceConfig->isShowing(); }, boundedWaitMs(5000)));
+        }
+        clickCentre(page().deviceConfig->getModeButton(mode));
+        clickCentre(page().deviceConfig->getSubModeButton(subMode));
+    }
+    LumaraDeviceConfig& config() { return *page().deviceConfig; }
+    Wifi& wifi() { return config().getNetworkPanel().getConnectionsPanel().getWifiPanel(); }
+    // Keys as the window system hands them to the focused component.
+    void type(const juce::String& text)
+    {
+        for (auto ch : text)
+            mainPeer().handleKeyPress(juce::KeyPress(static_cast<int>(ch), 0, ch));
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the keys posted";
+    }
+    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
+    // The alert open now, answered with Return through its window.
+    void confirm()
+    {
+        juce::Component* alert = nullptr;
+        ASSERT_TRUE(until(
+            [&] {
+                alert = juce::Component::getCurrentlyModalComponent();
+                return alert != nullptr && alert->getPeer() != nullptr;
+            },
+            boundedWaitMs(5000)));
+        juce::Component::SafePointer<juce::Component> open(alert);
+        alert->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(until([&] { return open == nullptr; }, boundedWaitMs(5000)));
+    }
+    // A click the panel takes only two seconds after its last: pressed
+    // again until it is taken.
+    [[nodiscard]] bool pressUntil(juce::Component& button, const std::function<bool()>& taken)
+    {
+        return until(
+            [&] {
+                if (!taken())
+                    clickIn(button);
+                return taken();
+            },
+            boundedWaitMs(10000));
+    }
+    // The Wi-Fi page searching, its networks listed, the one named chosen.
+    void chooseNetwork(const juce::String& name)
+    {
+        ASSERT_TRUE(until([&] { return wifi().getButton(WifiChild::searchButton).isShowing(); }, boundedWaitMs(5000)))
+            << "mode " << int(wifi().mode.get());
+        clickCentre(wifi().getButton(WifiChild::searchButton));
+        WifiAccessPointItem* row = nullptr;
+        ASSERT_TRUE(until(
+            [&] {
+                for (const auto& r : wifi().getRows())
+                    if (r->getAccessPoint().name == name && r->isShowing())
+                        row = r.get();
+                return row != nullptr;
+            },
+            boundedWaitMs(5000)))
+            << "the console's networks listed";
+        clickCentre(*row);
+        auto& field = wifi().getPasswordWidget().getEditor();
+        ASSERT_TRUE(until([&] { return field.isShowing() && field.hasKeyboardFocus(true); }, boundedWaitMs(5000)));
+    }
+    LumaraStreamProfiles& profiles() { return *page().streamProfiles; }
+    std::vector<juce::String> profileNames()
+    {
+        std::vector<juce::String> names;
+        for (const auto& row : profiles().getRows())
+            names.push_back(row->name);
+        return names;
+    }
+    VideoOutputItem& usb1() { return config().getVideoPanel().getOutputsPanel().getRow(2); }
+    // Listed as the program lists the console's media folder.
+    std::vector<std::string> tilesListed()
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, tile] : builder().library().getTiles())
+            names.push_back(name.toStdString());
+        return names;
+    }
+
     // What a user does, what must follow, and the steps that do it and look.
     struct Row
     {
@@ -243,15 +423,27 @@ protected:
     void addAPictureAfterAUserWasAdded();
     void seeTheUploadedPicturesSize();
     void deleteThePicture();
+    void recordAndStream();
+    void addAVideo();
+    void addAndDeleteAProfile();
+    void joinWithAWrongPassword();
+    void joinTheStudiosNetwork();
+    void prepareAndDownloadTheLogs();
+    void setUsb1AndALogo();
     void exportTheShow();
     void importTheExportedShow();
+    void resetTheConsole();
+    void eraseTheMedia();
 
+    // The console's delays pass four times faster than the program's time.
+    sim::ScaledClock consoleClock { 4 };
     juce::File media { juce::String(server.local(server.home() + "/media")) };
     std::mutex toldMutex;
     std::vector<std::string> told;
     std::unique_ptr<sim::FileServiceLog> changes;
     UID stage;
     testing_support::TempFolder chosen; // the folder the export is put in
+    testing_support::TempFolder logsFolder; // the logs are downloaded into
     juce::File exported;
     testing_support::TempFolder files;
     // The picture uploaded: wider than high, so that its size cannot read
@@ -481,7 +673,8 @@ void DemoVideoConsoleInProgram::exportTheShow()
 {
     builderWindow().setVisible(false);
     auto& button = *page().showButton;
-    click(button, { 80, 27 });
+    if (!button.getWindow().isShowing())
+        click(button, { 80, 27 });
     ASSERT_TRUE(until([&] { return button.getWindow().isShowing(); }, boundedWaitMs(5000)));
     const auto from = toldCount();
     fake->folders.nextAnswer = juce::File(juce::String(chosen.path()));
@@ -492,15 +685,23 @@ void DemoVideoConsoleInProgram::exportTheShow()
     const auto folders = namesIn(juce::File(juce::String(chosen.path())));
     ASSERT_EQ(folders.size(), 1u);
     exported = juce::File(juce::String(chosen.path())).getChildFile(juce::String(folders[0]));
-    EXPECT_EQ(namesIn(exported), (std::vector<std::string> { "Default Show.lmrx", "Default Show.md5", "Jingle.wav",
-                                                             "Logo.png", "Title Card.png" }));
+    EXPECT_EQ(namesIn(exported), (std::vector<std::string> { "Clip.mp4", "Default Show.lmrx", "Default Show.md5",
+                                                             "Jingle.wav", "Logo.png", "Title Card.png", "logos" }));
+    EXPECT_EQ(namesIn(exported.getChildFile("logos")), std::vector<std::string> { "Badge.png" });
     EXPECT_TRUE(toldAll(
         from, { "stage: file service = downloaded Documents/Kelm/LMR/LmrShows/Default Show.lmrx",
                 "stage: file service = downloaded Documents/Kelm/LMR/LmrShows/Default Show.md5",
                 "stage: file service = downloaded media/Jingle.wav (" + bytesOf(media.getChildFile("Jingle.wav")) + ")",
-                "stage: file service = downloaded media/Title Card.png" }));
-    // The show as the console held it when asked: scene D from the template.
-    EXPECT_TRUE(exported.getChildFile("Default Show.lmrx").loadFileAsString().contains("SCENE D"));
+                "stage: file service = downloaded media/Title Card.png",
+                "stage: file service = downloaded media/logos/Badge.png" }));
+    // The show as the console held it when asked: scene D from the template,
+    // USB 1 on preview, the logo shown.
+    const auto show = juce::parseXML(exported.getChildFile("Default Show.lmrx"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_TRUE(show->toString().contains("SCENE D"));
+    EXPECT_EQ(show->getStringAttribute("usb1_uvc_out"), "preview");
+    EXPECT_EQ(show->getStringAttribute("logoFile"), "Badge.png");
+    EXPECT_EQ(show->getStringAttribute("logoEnable"), "true");
 }
 
 void DemoVideoConsoleInProgram::importTheExportedShow()
@@ -536,7 +737,252 @@ void DemoVideoConsoleInProgram::importTheExportedShow()
         << console().showDocument();
     EXPECT_EQ(console().showFile(), "Default Show");
     EXPECT_TRUE(until([&] { return model().scenes[3].name.get() == "SCENE D"; }, boundedWaitMs(5000)));
+    // What the show holds came back with it: USB 1 on preview, the logo.
+    EXPECT_TRUE(
+        until([&] { return model().usbOut1.get() == LumaraEnums::VideoOutputType::preview; }, boundedWaitMs(5000)))
+        << "USB 1 shows " << int(model().usbOut1.get());
+    EXPECT_TRUE(until([&] { return model().logo.logoFile.get() == "Badge.png" && model().logo.logoEnable.get(); },
+                      boundedWaitMs(5000)))
+        << "the logo \"" << model().logo.logoFile.get() << "\"";
+    EXPECT_TRUE(until([&] { return showView().getLogo().showsPicture(); }, boundedWaitMs(15000)));
     keep(showView(), "demo-video-console-imported.png");
+}
+
+void DemoVideoConsoleInProgram::recordAndStream()
+{
+    // REC, then the stream button: the console tells the times every second
+    // while it records or streams; stopped, it tells none.
+    auto& status = builder().statusView();
+    ASSERT_TRUE(until([&] { return status.isShowing(); }, boundedWaitMs(5000)));
+    const auto from = toldCount();
+    ASSERT_TRUE(pressUntil(status.getRecordButton(), [&] { return model().record.get(); }));
+    ASSERT_TRUE(toldAll(from, { "stage: /show/record = 1" }));
+    EXPECT_TRUE(until([&] { return status.getRecordTime() >= "00:00:02"; }, boundedWaitMs(10000)))
+        << "the recording's time reads " << status.getRecordTime();
+    EXPECT_TRUE(status.getRecordButton().getToggleState()) << "on, as the console reports";
+    ASSERT_TRUE(pressUntil(status.getStreamButton(), [&] { return model().live.get(); }));
+    ASSERT_TRUE(toldAll(from, { "stage: /show/live = 1" }));
+    EXPECT_TRUE(until([&] { return status.getStreamTime() >= "00:00:01"; }, boundedWaitMs(10000)))
+        << "the stream's time reads " << status.getStreamTime();
+    EXPECT_GT(status.getRecordTime(), status.getStreamTime()) << "counted from each one's start";
+    EXPECT_TRUE(status.getRecordButton().getToggleState()) << "still recording";
+    keep(builder(), "demo-video-console-recording-and-streaming.png");
+
+    ASSERT_TRUE(pressUntil(status.getRecordButton(), [&] { return !model().record.get(); }));
+    ASSERT_TRUE(pressUntil(status.getStreamButton(), [&] { return !model().live.get(); }));
+    ASSERT_TRUE(toldAll(from, { "stage: /show/record = 0", "stage: /show/live = 0" }));
+    EXPECT_TRUE(until([&] { return !console().hasWorkDue(); }, boundedWaitMs(10000)))
+        << "the console still tells its times";
+    EXPECT_NE(status.getStreamTime(), "00:00:00") << "the last time told stays";
+    EXPECT_FALSE(status.getRecordButton().getToggleState() || status.getStreamButton().getToggleState());
+}
+
+void DemoVideoConsoleInProgram::addAVideo()
+{
+    // A video from ffmpeg, wider than high: the console describes its picture.
+    const auto clip = juce::File(juce::String(files.file("Clip.mp4")));
+    ASSERT_TRUE(testing_support::makeTestClip(clip.getFullPathName().toStdString()));
+    const auto from = toldCount();
+    auto& library = builder().library();
+    ASSERT_TRUE(testing_support::dropFilesThroughPeer(
+        *builderWindow().getPeer(), builderWindow().getLocalPoint(&library, juce::Point<int>(114, 400)),
+        { clip.getFullPathName() }));
+    ASSERT_TRUE(toldAll(from, { "stage: file service = uploaded media/Clip.mp4 (" + bytesOf(clip) + ")" },
+                        boundedWaitMs(30000)));
+    ASSERT_TRUE(until([&] { return library.getTiles().count("Clip.mp4") == 1; }, boundedWaitMs(15000)));
+    const auto detail = [&] { return library.getTiles().at("Clip.mp4")->getDetailText(); };
+    EXPECT_TRUE(until([&] { return detail() == "320x240"; }, boundedWaitMs(15000)))
+        << "its tile shows \"" << detail() << "\"";
+    keep(builder(), "demo-video-console-video.png");
+}
+
+void DemoVideoConsoleInProgram::addAndDeleteAProfile()
+{
+    builderWindow().setVisible(false);
+    ASSERT_NO_FATAL_FAILURE(home());
+    clickCentre(*page().tabs[size_t(LumaraSettings::streamProfilesTab)]);
+    ASSERT_TRUE(until([&] { return profiles().isShowing(); }, boundedWaitMs(5000)));
+    ASSERT_TRUE(until([&] { return profileNames() == std::vector<juce::String> { "Main Stream" }; }));
+    auto from = toldCount();
+    clickCentre(profiles().getAddButton());
+    ASSERT_TRUE(toldAll(from, { "stage: /show/stream/add = \"New Profile\"" }));
+    EXPECT_TRUE(until([&] {
+        return profileNames() == std::vector<juce::String> { "Main Stream", "New Profile" };
+    })) << "listed once the console reports it, named as it was asked";
+    keep(profiles(), "demo-video-console-profiles.png");
+
+    // The first profile selected by its name, then deleted: the console
+    // tells its list anew.
+    auto& first = *profiles().getRows()[0];
+    click(first, { 100, first.getHeight() / 2 });
+    ASSERT_TRUE(until([&] { return profiles().selectedProfile.get() == 0; }, boundedWaitMs(5000)));
+    from = toldCount();
+    clickCentre(profiles().getDeleteButton());
+    ASSERT_TRUE(toldAll(from, { "stage: /show/stream/delete = 1" }));
+    EXPECT_TRUE(until([&] { return profileNames() == std::vector<juce::String> { "New Profile" }; }))
+        << profileNames().size() << " profiles";
+    EXPECT_TRUE(juce::String(console().showDocument()).contains("<Stream name=\"New Profile\""));
+}
+
+void DemoVideoConsoleInProgram::joinWithAWrongPassword()
+{
+    ASSERT_NO_FATAL_FAILURE(home());
+    ASSERT_NO_FATAL_FAILURE(openDeviceConfig(3, SM::connections));
+    ASSERT_TRUE(until([&] { return wifi().mode.get() == WifiMode::Idle && wifi().isShowing(); }, boundedWaitMs(5000)))
+        << "the console's Wi-Fi is on, joined to no network";
+    ASSERT_NO_FATAL_FAILURE(chooseNetwork("Studio"));
+    EXPECT_EQ(wifi().getLabel(WifiChild::promptHeader).getText(), "Enter Password");
+    ASSERT_NO_FATAL_FAILURE(type("studio"));
+    WifiModes modes(wifi());
+    const auto from = toldCount();
+    clickCentre(wifi().getButton(WifiChild::connectButton));
+    ASSERT_TRUE(toldAll(from, { "stage: /wifiAPs/connect = \"Studio\" ***" })) << "the password is not told";
+    EXPECT_TRUE(until(
+        [&] {
+            return modes.wentThrough({ WifiMode::Joining, WifiMode::Idle });
+        },
+        boundedWaitMs(15000)))
+        << "the join shown, then the console not joined after its try: " << modes.text();
+    EXPECT_TRUE(modes.joiningShown("Connecting to \"Studio\"")) << modes.text();
+    EXPECT_TRUE(wifi().getLabel(WifiChild::joinLabel).isShowing()) << "\"Please join a network\" again";
+    EXPECT_TRUE(model().network.wifiAddress.get().isEmpty());
+}
+
+void DemoVideoConsoleInProgram::joinTheStudiosNetwork()
+{
+    ASSERT_NO_FATAL_FAILURE(chooseNetwork("Studio"));
+    ASSERT_NO_FATAL_FAILURE(type(sim::AnsweringVideoConsole::wifiNetworks().front().password));
+    WifiModes modes(wifi());
+    const auto from = toldCount();
+    clickCentre(wifi().getButton(WifiChild::connectButton));
+    ASSERT_TRUE(toldAll(from, { "stage: /wifiAPs/connect = \"Studio\" ***" }));
+    ASSERT_TRUE(until(
+        [&] {
+            return modes.wentThrough({ WifiMode::Joining, WifiMode::Joined });
+        },
+        boundedWaitMs(15000)))
+        << modes.text();
+    EXPECT_TRUE(modes.joiningShown("Connecting to \"Studio\"")) << modes.text();
+    EXPECT_EQ(wifi().getLabel(WifiChild::connectedLabel).getText(), "Connected to \"Studio\"");
+    EXPECT_EQ(wifi().getLabel(WifiChild::addressLabel).getText(),
+              juce::String("IP Address ") + sim::AnsweringVideoConsole::wifiAddress);
+    EXPECT_TRUE(wifi().getButton(WifiChild::disconnectButton).isShowing());
+    keep(wifi(), "demo-video-console-wifi-joined.png");
+}
+
+void DemoVideoConsoleInProgram::prepareAndDownloadTheLogs()
+{
+    ASSERT_NO_FATAL_FAILURE(openDeviceConfig(4, SM::info));
+    auto& info = config().getSystemPanel().getInfoPanel();
+    ASSERT_TRUE(until([&] { return info.isShowing(); }, boundedWaitMs(5000)));
+    const juce::File folder(juce::String(logsFolder.path()));
+    fake->folders.nextAnswer = folder;
+    // The section as each state the console reports leaves it (its own
+    // slot runs first): collecting, the spinner turns and the button waits.
+    struct Seen
+    {
+        LumaraEnums::LogsStateType state;
+        bool spinning, buttonEnabled;
+    };
+    std::vector<Seen> seen;
+    sigslot::scoped_connection watch = model().logs.state.changed.connect([&](LumaraEnums::LogsStateType state) {
+        seen.push_back({ state, info.getSpinner().spinning.get(), info.getLogsButton().isEnabled() });
+    });
+    const auto from = toldCount();
+    clickCentre(info.getLogsButton());
+    ASSERT_NO_FATAL_FAILURE(confirm());
+    ASSERT_TRUE(toldAll(from, { "stage: /logs/prepare = (no value)" }));
+    ASSERT_TRUE(until([&] { return info.getQuestion() == "Logs preparation complete."; }, boundedWaitMs(15000)))
+        << "\"" << info.getQuestion() << "\"";
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].state, LumaraEnums::LogsStateType::preparing);
+    EXPECT_TRUE(seen[0].spinning && !seen[0].buttonEnabled) << "while the console collects them";
+    EXPECT_EQ(seen[1].state, LumaraEnums::LogsStateType::complete);
+    EXPECT_TRUE(!seen[1].spinning && seen[1].buttonEnabled) << "once they are in";
+    ASSERT_NO_FATAL_FAILURE(confirm());
+    ASSERT_TRUE(until([&] { return info.getQuestion().startsWith("The logs were downloaded"); }, boundedWaitMs(30000)))
+        << info.getQuestion();
+    ASSERT_TRUE(toldAll(from, { "stage: file service = downloaded Documents/Kelm/LMR/normal_logs.tar.gz" }));
+    EXPECT_EQ(testing_support::outputOf({ "/usr/bin/tar", "-tzf",
+                                          folder.getChildFile("normal_logs.tar.gz").getFullPathName().toStdString() }),
+              std::optional<std::string>("console.log\n"));
+    ASSERT_NO_FATAL_FAILURE(confirm());
+}
+
+void DemoVideoConsoleInProgram::setUsb1AndALogo()
+{
+    // Video, Outputs: USB 1 to Preview, through its menu.
+    ASSERT_NO_FATAL_FAILURE(openDeviceConfig(0, SM::outputs));
+    ASSERT_TRUE(
+        until([&] { return usb1().isShowing() && usb1().getComboBox().getNumItems() == 3 + 6; }, boundedWaitMs(5000)));
+    ASSERT_TRUE(testing_support::takeForeground(mainPeer()));
+    auto from = toldCount();
+    clickCentre(usb1().getComboBox());
+    ASSERT_TRUE(testing_support::clickMenuRow(1)) << "Preview";
+    ASSERT_TRUE(toldAll(from, { "stage: /show/usbOut/1 = \"preview\"" }));
+    EXPECT_TRUE(until([&] { return usb1().getComboBox().getText() == "Preview"; }, boundedWaitMs(5000)));
+
+    // The show window: a picture for the logo, shown.
+    ASSERT_NO_FATAL_FAILURE(home());
+    auto& button = *page().showButton;
+    click(button, { 80, 27 });
+    ASSERT_TRUE(until([&] { return button.getWindow().isShowing(); }, boundedWaitMs(5000)));
+    const auto picture = juce::File(juce::String(files.file("Badge.png")));
+    ASSERT_TRUE(picture.existsAsFile());
+    fake->folders.nextFileAnswer = picture;
+    from = toldCount();
+    clickIn(showView().getChangeButton());
+    ASSERT_TRUE(toldAll(
+        from, { "stage: file service = uploaded media/logos/Badge.png", "stage: /show/logoFile = \"Badge.png\"" },
+        boundedWaitMs(30000)));
+    if (!showView().getDisplayToggle().getToggleState())
+        clickIn(showView().getDisplayToggle());
+    ASSERT_TRUE(toldAll(from, { "stage: /show/logoEnable = 1" }));
+    EXPECT_TRUE(until([&] { return showView().getLogo().showsPicture(); }, boundedWaitMs(15000)));
+}
+
+void DemoVideoConsoleInProgram::resetTheConsole()
+{
+    page().showButton->getWindow().closeButtonPressed();
+    ASSERT_NO_FATAL_FAILURE(openDeviceConfig(4, SM::info));
+    auto& info = config().getSystemPanel().getInfoPanel();
+    ASSERT_TRUE(until([&] { return info.isShowing() && info.getResetButton().isEnabled(); }, boundedWaitMs(5000)));
+    const auto from = toldCount();
+    clickCentre(info.getResetButton());
+    ASSERT_NO_FATAL_FAILURE(confirm());
+    ASSERT_TRUE(toldAll(from, { "stage: /factoryReset = 4711" }));
+    // Its settings as out of its box: USB 1 on Program, no logo, its Wi-Fi
+    // joined to no network.
+    EXPECT_TRUE(
+        until([&] { return model().usbOut1.get() == LumaraEnums::VideoOutputType::program; }, boundedWaitMs(5000)));
+    EXPECT_TRUE(until([&] { return model().logo.logoFile.get().isEmpty(); }, boundedWaitMs(5000)));
+    EXPECT_TRUE(until([&] { return model().network.wifiAddress.get().isEmpty(); }, boundedWaitMs(5000)));
+    EXPECT_EQ(console().showFile(), "Default Show");
+}
+
+void DemoVideoConsoleInProgram::eraseTheMedia()
+{
+    ASSERT_NO_FATAL_FAILURE(openDeviceConfig(4, SM::storage));
+    auto& storage = config().getSystemPanel().getStoragePanel();
+    ASSERT_TRUE(until([&] { return storage.getEraseButton().isShowing(); }, boundedWaitMs(5000)));
+    const auto before = storage.getUsageLabel().getText();
+    ASSERT_FALSE(namesIn(media).empty());
+    const auto from = toldCount();
+    clickCentre(storage.getEraseButton());
+    ASSERT_NO_FATAL_FAILURE(confirm());
+    ASSERT_TRUE(toldAll(from, { "stage: /device/eraseMedia = (no value)" }));
+    EXPECT_TRUE(until([&] { return namesIn(media).empty(); }, boundedWaitMs(15000))) << "the card erased";
+    EXPECT_TRUE(
+        until([&] { return storage.getUsageLabel().getText() == "64.0 MB of 59.6 GB used"; }, boundedWaitMs(15000)))
+        << "was " << before << ", now " << storage.getUsageLabel().getText();
+    EXPECT_EQ(storage.getMediaSelector().getButtonText(), "SD Card") << "the card back once erased";
+    keep(storage, "demo-video-console-erased.png");
+    // The library lists none of it any more.
+    ASSERT_NO_FATAL_FAILURE(home());
+    ASSERT_NO_FATAL_FAILURE(
+        openTab(LumaraSettings::sceneBuilderTab, [this] { return page().sceneBuilderWindow.get(); }));
+    EXPECT_TRUE(until([&] { return tilesListed().empty(); }, boundedWaitMs(15000)))
+        << tilesListed().size() << " media still listed";
 }
 
 const std::vector<DemoVideoConsoleInProgram::Row>& DemoVideoConsoleInProgram::story()
@@ -566,12 +1012,42 @@ const std::vector<DemoVideoConsoleInProgram::Row>& DemoVideoConsoleInProgram::st
         { "looks at the uploaded picture's tile",
           "the console describes the new file as it does its own: the tile shows its size, 160x90",
           &D::seeTheUploadedPicturesSize },
+        { "drops a video (.mp4) on the media library",
+          "the console describes it as a console does: its tile shows its picture's size, 320x240", &D::addAVideo },
         { "deletes the picture from its tile", "it leaves the console and the list, and the log tells it",
           &D::deleteThePicture },
-        { "exports the show", "no error: the folder holds the show, its checksum and the media, each download told",
+        { "presses REC, then the stream button, then both again",
+          "each time runs on from its start while it records or streams, as the console tells it; stopped, the "
+          "console tells nothing more",
+          &D::recordAndStream },
+        { "adds a stream profile, then deletes the first",
+          "the new row reads \"New Profile\" once the console reports it; the deleted one leaves the list",
+          &D::addAndDeleteAProfile },
+        { "joins the studio's Wi-Fi with a wrong password",
+          "the page shows the join with its spinner, then \"Please join a network\" again; the log hides the password",
+          &D::joinWithAWrongPassword },
+        { "joins it with its password",
+          "\"Connected to \"Studio\"\" with the console's address, after the join's seconds",
+          &D::joinTheStudiosNetwork },
+        { "prepares the logs (Info) and downloads them",
+          "the spinner turns while the console collects them, then \"Logs preparation complete.\"; the archive lands "
+          "in the chosen folder",
+          &D::prepareAndDownloadTheLogs },
+        { "sets USB 1 to Preview and gives the show a logo", "the outputs row reads Preview; the show's logo shows",
+          &D::setUsb1AndALogo },
+        { "exports the show",
+          "no error: the folder holds the show (with USB 1 and the logo), its checksum, the media and the logo, each "
+          "download told",
           &D::exportTheShow },
-        { "imports the exported folder", "no message: the console loads the show it was given",
+        { "imports the exported folder",
+          "no message: the console loads the show it was given, USB 1 on Preview and the logo back",
           &D::importTheExportedShow },
+        { "resets the console (Info, Reset)", "its settings as out of its box: USB 1 on Program, no logo",
+          &D::resetTheConsole },
+        { "erases its media (Storage, Erase)",
+          "the console empties its card in its time: the usage falls to what the card's file system takes, the "
+          "library lists nothing",
+          &D::eraseTheMedia },
     };
     return rows;
 }

@@ -6,7 +6,8 @@
 // 24-bit); the console's meta data gives both tiles their detail lines; a file
 // the show uses is deleted through the stronger warning, on the server too.
 // A name too long for its tile shows whole in the window's tooltip. A path
-// typed on the display's keyboard into ADD MEDIA's chooser window goes up.
+// typed on the display's keyboard into ADD MEDIA's chooser window goes up,
+// and so does each file its keys alone name.
 #include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/SceneBuilderOnDesk.h"
 
@@ -72,6 +73,7 @@ protected:
 
     void TearDown() override
     {
+        tasksDoneLink.disconnect();
         SceneBuilderOnDesk::TearDown();
         server.stop();
         configHome.reset();
@@ -88,6 +90,23 @@ protected:
             { "/diskStatus/1/disk",
               { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } }));
     }
+    // ADD MEDIA at hand: the Scene Builder open on the storage the console
+    // reported, the desktop's chooser window in the fake's place (the
+    // program's end gives the fake back), the client's tasks counted.
+    void openForAddMedia()
+    {
+        ASSERT_NO_FATAL_FAILURE(selectStage());
+        ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+        ASSERT_NO_FATAL_FAILURE(reportStorage());
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return library().getStorageHeader().cardPresent
+                       && client().mediaFolder.get() == juce::String(mediaFolder);
+            },
+            testing_support::boundedWaitMs(10000)));
+        tasksDoneLink = client().taskDone.connect([this](const LumaraSFTPClient::Task&) { ++tasksDone; });
+        setFolderChooser(&windowFolderChooser());
+    }
     void clickInWindow(juce::Component& c, juce::Point<int> p)
     {
         testing_support::clickThroughPeer(*window().getPeer(), inWindow(c, p).toFloat());
@@ -95,6 +114,8 @@ protected:
 
     testing_support::TempFolder files;
     const std::string mediaFolder = server.home() + "/media";
+    int tasksDone = 0;
+    sigslot::scoped_connection tasksDoneLink;
 };
 
 } // namespace
@@ -206,24 +227,11 @@ TEST_F(MediaLibraryInProgram, APathTypedIntoAddMediasChooserIsTheFileThatGoesUp)
 {
     const auto picture = files.file("badge.png");
     ASSERT_TRUE(testing_support::makePicture(picture, "40x40", "blue"));
-    ASSERT_NO_FATAL_FAILURE(selectStage());
-    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    ASSERT_NO_FATAL_FAILURE(openForAddMedia());
     auto& column = library();
-    ASSERT_NO_FATAL_FAILURE(reportStorage());
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            return column.getStorageHeader().cardPresent && client().mediaFolder.get() == juce::String(mediaFolder);
-        },
-        testing_support::boundedWaitMs(10000)));
-    int finished = 0;
-    const sigslot::scoped_connection onDone = client().taskDone.connect(
-        [&](const LumaraSFTPClient::Task&) { ++finished; });
-    // The desktop's chooser in the fake's place; the program's end gives the fake back.
-    setFolderChooser(&windowFolderChooser());
     const testing_support::ClosesLeftChooserWindow closer;
 
-    ASSERT_TRUE(testing_support::clickWithDisplayPointer(column.getAddMediaButton()));
-    auto* chooser = testing_support::awaitChooserWindow();
+    auto* chooser = testing_support::chooserWindowOpenedBy(column.getAddMediaButton());
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(testing_support::typeIntoFileField(*chooser, juce::String(picture)))
         << "the field shows \"" << testing_support::fileFieldOf(*chooser)->getText() << "\"";
@@ -231,8 +239,52 @@ TEST_F(MediaLibraryInProgram, APathTypedIntoAddMediasChooserIsTheFileThatGoesUp)
     testing_support::keepScreenshot(chooser->createComponentSnapshot(chooser->getLocalBounds()),
                                     "add-media-chooser-typed.png");
     ASSERT_TRUE(testing_support::clickOpen(*chooser));
-    ASSERT_TRUE(pumpUntil([&] { return finished == 1; }, testing_support::boundedWaitMs(60000))) << server.log();
+    ASSERT_TRUE(pumpUntil([&] { return tasksDone == 1; }, testing_support::boundedWaitMs(60000))) << server.log();
     EXPECT_TRUE(testing_support::sameBytes(onServer("badge.png"), picture));
+}
+
+// ADD MEDIA's chooser worked by the display's keyboard alone from the moment
+// it opens, as on any chooser of the desktop: each key sequence sends the
+// file it names, byte for byte. After the first the chooser starts in the
+// folder of the file sent last, so a name alone names a file there.
+TEST_F(MediaLibraryInProgram, AddMediasChooserWorkedByKeysAloneSendsTheFileEachSequenceNames)
+{
+    ASSERT_TRUE(testing_support::makeFolders(files.file("up")));
+    const struct
+    {
+        const char* name;
+        std::vector<juce::String> steps;
+        std::string file; // under the folder of pictures
+        const char* colour;
+    } cases[] = {
+        { "the whole path and Return", { juce::String(files.file("badge.png")) }, "badge.png", "blue" },
+        { "a name and Return", { "second.png" }, "second.png", "red" },
+        { "a folder's name and Return, then a file's name and Return", { "up", "tiny.png" }, "up/tiny.png", "green" },
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(testing_support::makePicture(files.file(c.file), "40x40", c.colour));
+    ASSERT_NO_FATAL_FAILURE(openForAddMedia());
+    auto& column = library();
+    const testing_support::ClosesLeftChooserWindow closer;
+
+    int sent = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* chooser = testing_support::chooserWindowOpenedBy(column.getAddMediaButton());
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(
+            testing_support::answerByKeys(*chooser, c.steps, "add-media-keys-" + juce::String(sent + 1) + ".png"));
+        ASSERT_TRUE(pumpUntil([&] { return tasksDone == sent + 1; }, testing_support::boundedWaitMs(60000)))
+            << server.log();
+        ++sent;
+        const auto name = juce::File(juce::String(files.file(c.file))).getFileName().toStdString();
+        EXPECT_TRUE(testing_support::sameBytes(onServer(name), files.file(c.file)));
+        // Listed again, the overlay gone from over ADD MEDIA.
+        ASSERT_TRUE(
+            pumpUntil([&] { return column.getTiles().count(name) == 1 && !column.getProgressOverlay().isVisible(); },
+                      testing_support::boundedWaitMs(MediaLibraryPanel::hideDelayMs + 15000)));
+    }
 }
 
 // A file whose name the tile cannot hold, the display's pointer rested on

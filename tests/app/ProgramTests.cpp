@@ -333,6 +333,20 @@ protected:
         return helper;
     }
 
+    // The program with the loopback HTTPS server's authority the only one it
+    // trusts, through a mount namespace of its own, and the server as its
+    // update host.
+    std::unique_ptr<TestProcess> startTrusting(const testing_support::HttpsTestServer& server)
+    {
+        const std::string trusted = "/etc/ssl/certs/ca-certificates.crt";
+        EXPECT_TRUE(fs::is_regular_file(trusted)) << trusted << " is missing (package ca-certificates)";
+        writeSettings({ { "UpdateHost", "127.0.0.1:" + std::to_string(server.httpsPort) } });
+        return start({ {},
+                       false,
+                       { "/usr/bin/unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                         "mount --bind \"$0\" " + trusted + " && exec \"$1\"", server.caBundle(), programBinary() } });
+    }
+
     // Asks the program to quit as a terminal's Ctrl+C does; its exit status.
     static std::optional<int> quit(TestProcess& p)
     {
@@ -872,14 +886,32 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     EXPECT_EQ(quit(*app), 0);
 }
 
+// The update host is asked for start-up's three manifests and the video
+// consoles' two, each once.
+TEST_F(Program, AsksTheUpdateHostForAllFiveManifestsOnce)
+{
+    const testing_support::HttpsTestServer server;
+    ASSERT_TRUE(server.started()) << "the loopback HTTPS server did not start";
+    ASSERT_TRUE(fs::create_directory(server.docrootFile("lmr")));
+    const char* const paths[] = { "/kelm-devices-manifest.json", "/manifest.json", "/mxs-mini-manifest.json",
+                                  "/lmr/lmr-update-manifest.json", "/lmr/lmrsprig-update-manifest.json" };
+    for (const char* path : paths)
+        server.serve(path, R"({"master-version": {"full-version": "1.2.07.1190"}})");
+    auto app = startTrusting(server);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    for (const char* path : paths)
+        EXPECT_TRUE(server.awaitGet(path)) << path << " was never asked for";
+    EXPECT_EQ(quit(*app), 0);
+    for (const char* path : paths)
+        EXPECT_EQ(server.gets(path), 1u) << path;
+}
+
 // An update server that sends garbage is told apart from an unreachable
 // one: a line on standard error for each manifest refused at start-up, with
-// why, and the window opens as ever. The loopback server's authority is the
-// only one the program trusts, through a mount namespace of its own.
+// why, and the window opens as ever.
 TEST_F(Program, EachRefusedUpdateManifestIsToldOnceWithWhy)
 {
-    const std::string trusted = "/etc/ssl/certs/ca-certificates.crt";
-    ASSERT_TRUE(fs::is_regular_file(trusted)) << trusted << " is missing (package ca-certificates)";
     // The three manifests the program fetches at start-up, each served badly.
     struct Served
     {
@@ -915,13 +947,7 @@ TEST_F(Program, EachRefusedUpdateManifestIsToldOnceWithWhy)
                 server.serveCutOff(paths[i], round[i].bytes, round[i].cutAfter);
         }
         const auto host = "127.0.0.1:" + std::to_string(server.httpsPort);
-        writeSettings({ { "UpdateHost", host } });
-
-        auto app = start(
-            { {},
-              false,
-              { "/usr/bin/unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
-                "mount --bind \"$0\" " + trusted + " && exec \"$1\"", server.caBundle(), programBinary() } });
+        auto app = startTrusting(server);
         ASSERT_NE(app, nullptr);
         std::vector<std::string> expected;
         for (std::size_t i = 0; i < round.size(); ++i)

@@ -198,6 +198,41 @@ TEST_F(Settings, EveryKeyRoundTripsAndPendingChangesAreWrittenAtDestruction)
     EXPECT_EQ(s->lumaraSftpAccount.get(), juce::String("consol"));
 }
 
+// A save keeps the values in the file's order, keys the program does not
+// know among them; of a repeated key the last value stays, in the first
+// one's place; keys the program adds follow.
+TEST_F(Settings, ASaveKeepsTheFilesOrderAndARepeatedKeysLastValue)
+{
+    write("<PROPERTIES><VALUE name=\"Zeta\" val=\"1\"/><VALUE name=\"Mixara2Port\" val=\"4321\"/>"
+          "<VALUE name=\"alpha\" val=\"a\"/><VALUE name=\"zeta\" val=\"lower\"/><VALUE name=\"Zeta\" val=\"2\"/>"
+          "<VALUE name=\"Beta\" val=\"b\"/></PROPERTIES>");
+    {
+        auto s = make();
+        EXPECT_EQ(s->mixara2Port.get(), 4321);
+        s->mixara2Port.set(5000);
+    }
+    auto root = juce::parseXML(file);
+    ASSERT_NE(root, nullptr);
+    std::vector<std::pair<juce::String, juce::String>> values;
+    for (auto* e : root->getChildWithTagNameIterator("VALUE"))
+        values.emplace_back(e->getStringAttribute("name"), e->getStringAttribute("val"));
+    ASSERT_GE(values.size(), 5u);
+    const std::vector<std::pair<juce::String, juce::String>> kept { { "Zeta", "2" },
+                                                                    { "Mixara2Port", "5000" },
+                                                                    { "alpha", "a" },
+                                                                    { "zeta", "lower" },
+                                                                    { "Beta", "b" } };
+    EXPECT_EQ(std::vector(values.begin(), values.begin() + 5), kept);
+    std::set<juce::String> added;
+    for (auto v = values.begin() + 5; v != values.end(); ++v)
+        added.insert(v->first);
+    std::set<juce::String> expected;
+    for (const auto& [key, value] : firstRunFile)
+        if (key != "Mixara2Port")
+            expected.insert(key);
+    EXPECT_EQ(added, expected) << "each key the program writes back, once";
+}
+
 TEST_F(Settings, TheUpdateSigningKeyIsEmptyUnsetAndKeepsItsLinesThroughTheFile)
 {
     const juce::String key = "-----BEGIN PUBLIC KEY-----\n"
@@ -344,6 +379,8 @@ TEST_F(Settings, EveryRefusedShapeIsSetAsideAndTheTextsAtTheLimitsAreRead)
     frame.tail = "</PROPERTIES>\n";
     frame.maxBytes = static_cast<std::size_t>(ApplicationSettings::maxFileBytes);
     frame.elements = 2;
+    frame.maxNames = ApplicationSettings::maxNames;
+    frame.names = 4;
     testing_support::expectXmlShapesReadAsTheyShould(
         frame,
         [&](const std::string& text) {

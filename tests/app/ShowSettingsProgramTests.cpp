@@ -3,7 +3,8 @@
 // tiles, modes and busy text, then the show button, its window, an export,
 // a rename, a new logo and an import reaching the server and the fake, the
 // stream profiles and a streaming console; a folder typed on the display's
-// keyboard into the Export chooser's window receiving the show.
+// keyboard into the Export chooser's window receiving the show; the Export
+// and Import choosers worked by keys alone.
 #include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/StageTabOnDesk.h"
 
@@ -96,6 +97,27 @@ protected:
                 found.push_back(describeMessage(m));
         return found;
     }
+    // The show window open on "Studio", with the desktop's chooser window
+    // in the fake's place (the program's end gives the fake back).
+    void openShowWindowWithChooserWindow()
+    {
+        ASSERT_TRUE(openStudioShow());
+        ProgramOnDesk::click(showButton(), { 80, 27 });
+        ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
+        setFolderChooser(&windowFolderChooser());
+    }
+    // The folder an export into chosen made, once the export has ended;
+    // empty (and the test failed) when none came.
+    std::string exportedFolder()
+    {
+        if (!until([&] { return filesIn(chosen.path()).size() == 1 && !showView().getOverlay().shown.get(); },
+                   testing_support::boundedWaitMs(30000)))
+        {
+            ADD_FAILURE() << "no export: " << showView().getOverlay().title.get() << "\n" << server.log();
+            return {};
+        }
+        return chosen.path() + "/" + filesIn(chosen.path())[0];
+    }
     LumaraShowButton& showButton() { return *page().showButton; }
     LumaraShowComponent& showView() { return showButton().getWindow().getContent(); }
 
@@ -182,15 +204,10 @@ TEST_F(ShowSettings, TheHomeLaysOutItsTilesFollowsTheModeAndDerivesTheBusyText)
 // where the show is exported.
 TEST_F(ShowSettings, AFolderTypedIntoTheShowWindowsExportChooserReceivesTheShow)
 {
-    ASSERT_TRUE(openStudioShow());
-    ProgramOnDesk::click(showButton(), { 80, 27 });
-    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
-    // The desktop's chooser in the fake's place; the program's end gives the fake back.
-    setFolderChooser(&windowFolderChooser());
+    ASSERT_NO_FATAL_FAILURE(openShowWindowWithChooserWindow());
     const testing_support::ClosesLeftChooserWindow closer;
 
-    ASSERT_TRUE(testing_support::clickWithDisplayPointer(showView().getExportButton()));
-    auto* chooser = testing_support::awaitChooserWindow();
+    auto* chooser = testing_support::chooserWindowOpenedBy(showView().getExportButton());
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(testing_support::typeIntoFileField(*chooser, juce::String(chosen.path())))
         << "the field shows \"" << testing_support::fileFieldOf(*chooser)->getText() << "\"";
@@ -198,12 +215,38 @@ TEST_F(ShowSettings, AFolderTypedIntoTheShowWindowsExportChooserReceivesTheShow)
     testing_support::keepScreenshot(chooser->createComponentSnapshot(chooser->getLocalBounds()),
                                     "show-export-chooser-typed.png");
     ASSERT_TRUE(testing_support::clickOpen(*chooser));
-    ASSERT_TRUE(until([&] { return filesIn(chosen.path()).size() == 1 && !showView().getOverlay().shown.get(); },
-                      testing_support::boundedWaitMs(30000)))
-        << showView().getOverlay().title.get() << "\n"
-        << server.log();
-    const auto exported = filesIn(chosen.path() + "/" + filesIn(chosen.path())[0]);
+    const auto exported = filesIn(exportedFolder());
     EXPECT_NE(std::find(exported.begin(), exported.end(), "Studio.lmrx"), exported.end());
+}
+
+// The show window's Export and Import choosers worked by the display's
+// keyboard alone from the moment they open: a folder's whole path and one
+// Return answer it, so the show is exported there and imported back from the
+// folder the export made. Import's question is answered by Return as well.
+TEST_F(ShowSettings, TheShowWindowsExportAndImportChoosersTakeAFolderPathAndOneReturn)
+{
+    ASSERT_NO_FATAL_FAILURE(openShowWindowWithChooserWindow());
+    const testing_support::ClosesLeftChooserWindow closer;
+
+    auto* chooser = testing_support::chooserWindowOpenedBy(showView().getExportButton());
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(testing_support::answerByKeys(*chooser, { juce::String(chosen.path()) }, "show-export-keys.png"));
+    const auto folder = exportedFolder();
+    ASSERT_FALSE(folder.empty());
+    const auto exported = filesIn(folder);
+    EXPECT_NE(std::find(exported.begin(), exported.end(), "Studio.lmrx"), exported.end());
+
+    ASSERT_TRUE(testing_support::clickWithDisplayPointer(showView().getImportButton()));
+    ASSERT_TRUE(until([&] {
+        return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()) != nullptr;
+    })) << "Import asks first";
+    ASSERT_TRUE(testing_support::runXdotool({ "key", "Return" }));
+    chooser = testing_support::awaitChooserWindow();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(testing_support::answerByKeys(*chooser, { juce::String(folder) }, "show-import-keys.png"));
+    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); })) << showView().getOverlay().title.get() << "\n"
+                                                                    << server.log();
+    EXPECT_EQ(describeMessage(sent("/show/load").back()), "/show/load ,ss \"\" \"Studio.lmrx\"");
 }
 
 TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEditedFromTheHome)

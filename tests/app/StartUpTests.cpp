@@ -47,6 +47,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -336,20 +337,57 @@ TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)
     EXPECT_FALSE(app->firmwareDataObject()->manifests()->allowNonConsoleDownloads);
 }
 
-TEST_F(StartUp, AllThreeManifestsUnreachableStillOpensTheWindow)
+TEST_F(StartUp, AllFiveManifestsUnreachableStillOpenTheWindow)
 {
     writeSettings({{"UpdateHost", "updates.example"}});
     startAndTakeManifests();
-    EXPECT_EQ(fake->fetcher.requests(),
-              (std::vector<std::string> {"https://updates.example/kelm-devices-manifest.json",
-                                         "https://updates.example/manifest.json",
-                                         "https://updates.example/mxs-mini-manifest.json"}));
+    // Start-up's three and the video consoles' two are asked for on threads
+    // of their own, each group in its order.
+    const auto asked = fake->fetcher.requests();
+    const auto inOrder = [&asked](const std::vector<std::string>& group) {
+        std::vector<std::string> seen;
+        std::copy_if(asked.begin(), asked.end(), std::back_inserter(seen),
+                     [&group](const std::string& url) { return std::count(group.begin(), group.end(), url) != 0; });
+        return seen == group;
+    };
+    EXPECT_EQ(asked.size(), 5u);
+    EXPECT_TRUE(inOrder({ "https://updates.example/kelm-devices-manifest.json", "https://updates.example/manifest.json",
+                          "https://updates.example/mxs-mini-manifest.json" }));
+    EXPECT_TRUE(inOrder({ "https://updates.example/lmr/lmr-update-manifest.json",
+                          "https://updates.example/lmr/lmrsprig-update-manifest.json" }));
     const auto rows = app->firmwareTablesObject()->requiredFirmwareVersions();
     ASSERT_EQ(rows.size(), 10u);
     for (const auto& r : rows)
         EXPECT_TRUE(r.version.isZero()) << r.productId;
+    EXPECT_EQ(app->firmwareTablesObject()->minimumLumaraVersions(),
+              (std::array<juce::String, 2> { "1.2.07.1190", "1.2.07.1190" }));
     ASSERT_NE(app->mainWindowObject(), nullptr);
     EXPECT_TRUE(app->mainWindowObject()->isVisible());
+}
+
+TEST_F(StartUp, TheVideoConsoleManifestsGiveTheSessionsUpdaterItsPackagesAndTheMinimums)
+{
+    writeSettings({ { "UpdateHost", "u.example" } });
+    fake->fetcher.respond("https://u.example/lmr/lmr-update-manifest.json", 200,
+                          R"({"master-version": {"full-version": "1.3.0.1500", "full-URL": "u.example/t7.fwupd",
+                                                 "full-md5": "0123456789abcdef0123456789abcdef"},
+                              "minimum-version-orvane": {"full-version": "1.2.08.1200"}})");
+    fake->fetcher.respond("https://u.example/lmr/lmrsprig-update-manifest.json", 200,
+                          R"({"beta-version": {"full-version": "1.4.1.20"},
+                              "minimum-version-orvane": {"full-version": "1.4.0.1"}})");
+    startAndTakeManifests();
+    EXPECT_EQ(app->firmwareTablesObject()->minimumLumaraVersions(),
+              (std::array<juce::String, 2> { "1.2.08.1200", "1.4.0.1" }));
+    auto& updater = app->engineObject()->session->GetLumaraUpdater();
+    const auto entry = [](const LumaraFirmwareUpdater::Table& table, int channel) {
+        const auto found = table.find(channel);
+        return found != table.end() ? found->second : juce::String("(none)");
+    };
+    EXPECT_EQ(entry(updater.packageVersions[0], 0), "1.3.0.1500");
+    EXPECT_EQ(entry(updater.packageUrls[0], 0), "u.example/t7.fwupd");
+    EXPECT_EQ(entry(updater.packageMd5s[0], 0), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(entry(updater.packageVersions[1], 1), "1.4.1.20");
+    EXPECT_FALSE(app->engineObject()->session->IsHeld()) << "the consoles' manifests end the wait too";
 }
 
 TEST_F(StartUp, AHostThatCouldCarryMoreThanAHostIsNotAsked)

@@ -528,21 +528,22 @@ TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsItsValuesOnce
     ASSERT_NE(model, nullptr);
 
     const std::vector<Action> actions {
-        // The program sends no camera output, so the unit's next poll shows
-        // its fine gain again ...
-        { "Gain Mode: camera", gainMode, {} },
-        // ... and one chosen on the unit itself stays. From there coarse:
-        // the fine step 6 is the coarse gain 1 (mid).
-        { "the camera output chosen on the unit, then Gain Mode: coarse",
-          [&] {
-              model->setEntry(5, { 2, 6 });
-              waitFor([&] { return r.outputGainMode.get() == WirelessDeviceTypes::gainPreset; }, "the camera output");
-              gainMode();
-          },
-          { parameter(5, { 0, 1 }) } },
+        // From fine to coarse: the fine step 6 is the coarse gain 1 (mid).
+        { "Gain Mode: coarse", gainMode, { parameter(5, { 0, 1 }) } },
         // Mid to high; high is the fine step 10 (0 dB).
         { "Gain: a step", clickChanging(page.getGainButton(), r.coarseGain), { parameter(5, { 0, 2 }) } },
         { "Gain Mode: fine", gainMode, { parameter(5, { 1, 10 }) } },
+        // The camera output, which the program never sends, chosen on the
+        // unit itself: shown, and a click steps on to coarse, the fine step
+        // 10 being the coarse gain 2 (high).
+        { "the camera output chosen on the unit, then Gain Mode: coarse",
+          [&] {
+              model->setEntry(5, { 2, 10 });
+              waitFor([&] { return page.getPresetGainButton().isShowing(); }, "the camera output shown");
+              ASSERT_EQ(page.getGainModeButton().getButtonText(), "Camera");
+              gainMode();
+          },
+          { parameter(5, { 0, 2 }) } },
         { "Mode: merged", outputMode, outputModeWrites(1) },
         { "Safety Channel on", safety, { parameter(7, { 1 }) } },
         { "Safety Channel off", safety, { parameter(7, { 0 }) } },

@@ -15,12 +15,14 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tools/AnsweringVideoConsole.h"
+#include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/editors/CompositionPanel.h"
 #include "ui/lumara/editors/FadeEnvelope.h"
 #include "ui/lumara/editors/KeyingDisplay.h"
 #include "ui/lumara/editors/KeyingPanel.h"
 #include "ui/lumara/editors/MediaDisplay.h"
 #include "ui/lumara/editors/TransformEditor.h"
+#include "ui/lumara/kit/NameEditor.h"
 #include "ui/lumara/kit/TextToggle.h"
 #include "ui/lumara/media/KeyBgButton.h"
 #include "ui/lumara/mixer/MixerPanel.h"
@@ -31,6 +33,12 @@
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
+#include "ui/lumara/shows/LumaraShowButton.h"
+#include "ui/lumara/shows/LumaraShowComponent.h"
+#include "ui/lumara/shows/LumaraShowWindow.h"
+#include "ui/lumara/video/LumaraVideoPanel.h"
+#include "ui/lumara/video/LumaraVideoSubPages.h"
+#include "ui/lumara/video/VideoOutputItem.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +267,30 @@ protected:
     }
     std::string pressedState() const { return pressed.isEmpty() ? "" : ", pressed " + pressed.toStdString(); }
 
+    // A rename by keys: what starts it (a pen, or the field itself) pressed
+    // through its window's peer, the field's text selected, the name typed
+    // into that peer, then Return.
+    static void renameBy(juce::Component& pressed, NameEditor& field, const std::string& name)
+    {
+        auto* peer = pressed.getPeer();
+        ASSERT_NE(peer, nullptr) << "what starts the rename is on no window";
+        ASSERT_TRUE(testing_support::takeForeground(*peer));
+        ASSERT_TRUE(pressed.isEnabled()) << "no rename now";
+        testing_support::clickThroughPeer(
+            *peer, peer->getComponent().getLocalPoint(&pressed, pressed.getLocalBounds().getCentre()).toFloat());
+        ASSERT_TRUE(pumpUntil([&] { return field.editing.get() && field.getEditor().hasKeyboardFocus(false); },
+                              testing_support::boundedWaitMs(5000)))
+            << "the name field never took the keys";
+        peer->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
+        for (const char c : name)
+            peer->handleKeyPress(juce::KeyPress(c, 0, juce::juce_wchar(c)));
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        // The field hears its Return from a message of its own.
+        ASSERT_TRUE(pumpUntil([&] { return !field.editing.get(); }, testing_support::boundedWaitMs(5000)))
+            << "Return never ended the rename";
+    }
+    static std::vector<Write> renamedTo(const std::string& name) { return { { "/show/name", name } }; }
+
     void clickHeader(TextToggle& header, juce::Component& section)
     {
         if (!section.isShowing())
@@ -275,9 +307,38 @@ protected:
 TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInOrder)
 {
     ASSERT_NO_FATAL_FAILURE(selectStage());
+
+    // The show renamed, every name field bound to it showing the name: the
+    // main window's show button and its show window, the Scene Builder not
+    // yet opened. Each rename sends the name once, whichever field took it.
+    auto& mainShow = *page().showButton;
+    auto& mainShowView = mainShow.getWindow().getContent();
+    expectWrites(
+        "the show renamed on the main window's show button",
+        [&] { ASSERT_NO_FATAL_FAILURE(renameBy(mainShow.getPen(), mainShow.getNameEditor(), "Concert 2")); },
+        [] { return renamedTo("Concert 2"); });
+    testing_support::clickThroughPeer(
+        mainPeer(),
+        app->mainWindowObject()->getLocalPoint(&mainShow.getNameEditor(), juce::Point<int>(5, 5)).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return mainShow.getWindow().isShowing(); }, testing_support::boundedWaitMs(5000)));
+    expectWrites(
+        "the show renamed in the show window",
+        [&] { ASSERT_NO_FATAL_FAILURE(renameBy(mainShowView.getPen(), mainShowView.getNameEditor(), "Concert 3")); },
+        [] { return renamedTo("Concert 3"); });
+    mainShow.getWindow().closeButtonPressed();
+    ASSERT_FALSE(mainShow.getWindow().isOpen.get());
+
     ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
     ASSERT_TRUE(testing_support::takeForeground(*window().getPeer()));
     auto& content = builder();
+    // The Scene Builder's own show button and show window are bound too.
+    expectWrites(
+        "the show renamed on the Scene Builder's show button",
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(renameBy(content.show().getPen(), content.show().getNameEditor(), "Concert 4"));
+        },
+        [] { return renamedTo("Concert 4"); });
+    ASSERT_TRUE(testing_support::takeForeground(*window().getPeer()));
     auto& inspector = content.inspector();
     auto& edit = content.selection();
 
@@ -352,6 +413,19 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
         },
         [&] { return boxSteps; });
 
+    // The camera renamed in the inspector, while the device configuration's
+    // video outputs show its name on each of their four rows: the name goes
+    // once, and every row shows it.
+    auto& outputs = page().deviceConfig->getVideoPanel().getOutputsPanel();
+    expectWrites(
+        "a camera renamed in the inspector",
+        [&] { ASSERT_NO_FATAL_FAILURE(renameBy(*inspector.nameEditor, *inspector.nameEditor, "Lectern")); },
+        [] {
+            return std::vector<Write> { { "/videoIn/2/name", "Lectern" } };
+        });
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(outputs.getRow(r).cameraNames[1].get(), juce::String("Lectern")) << "row " << r;
+
     // Its keying background from the real menu: INPUTS, then CAM-1.
     expectWrites(
         "the keying background",
@@ -392,6 +466,10 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     mainPeer().setMinimised(false);
     ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); },
                           testing_support::boundedWaitMs(5000)));
+    expectWrites(
+        "the show renamed on the main window's show button, the Scene Builder closed again",
+        [&] { ASSERT_NO_FATAL_FAILURE(renameBy(mainShow.getPen(), mainShow.getNameEditor(), "Concert 5")); },
+        [] { return renamedTo("Concert 5"); });
     auto& mixer = *page().audioMixerWindow;
     expectWrites(
         "the Audio Mixer opened",

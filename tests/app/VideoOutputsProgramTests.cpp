@@ -111,11 +111,10 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     for (int i = 0; i < 4; ++i)
         menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
     menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    // Once from each tab bound to the console (the frame's and this one): a
-    // row's choice reaches the console's member, whose change the other
-    // tab's row takes and hands back.
-    EXPECT_TRUE(awaitWire("/show/usbOut/1", { "s camera3", "s camera3" }))
-        << ::testing::PrintToString(wire("/show/usbOut/1"));
+    // Once, though two tabs show the outputs (the frame's and this one): the
+    // other tab's row takes the console's member's change and hands nothing
+    // back.
+    EXPECT_TRUE(awaitWire("/show/usbOut/1", { "s camera3" })) << ::testing::PrintToString(wire("/show/usbOut/1"));
     EXPECT_EQ(usb1.getComboBox().getText(), "Camera 3");
     // The console names the camera: the box shows the name.
     ASSERT_TRUE(console().osc.sendMessage({ "/videoIn/3/name", { std::string("Lectern") } }));

@@ -286,4 +286,65 @@ TEST(Chain, RecordMembersInOrder)
     EXPECT_TRUE(device.advanced.get());
 }
 
+// ---- chainCopy ----
+
+// One property shown by two copies, as a value with a field in each of two
+// windows: whichever side changes, the first side (whose listeners send to
+// a unit) announces the value once, and every copy holds it.
+TEST(ChainCopy, EachChangeIsAnnouncedOnceOnTheFirstSideHoweverManyCopiesItHas)
+{
+    using P = Property_Base<int>;
+    struct Case
+    {
+        const char* what;
+        void (*act)(P& first, P& one, P& two);
+        int firstPosts, value;
+    };
+    const std::vector<Case> cases {
+        { "set on one copy", [](P&, P& one, P&) { one.set(7); }, 1, 7 },
+        { "set on the copy linked last", [](P&, P&, P& two) { two.set(7); }, 1, 7 },
+        { "set on the first side", [](P& first, P&, P&) { first.set(7); }, 1, 7 },
+        { "a copy forced to the value it holds", [](P&, P& one, P&) { one.setAlways(5); }, 1, 5 },
+        { "a copy set to the value it holds", [](P&, P& one, P&) { one.set(5); }, 0, 5 },
+    };
+    for (const auto& c : cases)
+    {
+        P first(5), one(0), two(0);
+        std::vector<sigslot::scoped_connection> links;
+        chainCopy(first, one, links);
+        chainCopy(first, two, links);
+        EXPECT_EQ(links.size(), 4u) << c.what;
+        int firstPosts = 0;
+        links.emplace_back(first.changed.connect([&](int) { ++firstPosts; }));
+        c.act(first, one, two);
+        EXPECT_EQ(firstPosts, c.firstPosts) << c.what;
+        EXPECT_EQ(first.get(), c.value) << c.what;
+        EXPECT_EQ(one.get(), c.value) << c.what;
+        EXPECT_EQ(two.get(), c.value) << c.what;
+    }
+}
+
+// A copy that changes what it takes (a field that keeps to its range) hands
+// its own value back; the links end with their connections.
+TEST(ChainCopy, AValueTheCopyChangedWhileTakingGoesBackAndTheLinksEndWithTheirConnections)
+{
+    Property_Base<int> first(5), field(0);
+    std::vector<sigslot::scoped_connection> links;
+    chainCopy(first, field, links);
+    EXPECT_EQ(field.get(), 5);
+    sigslot::scoped_connection range = field.changed.connect([&](int v) {
+        if (v > 10)
+            field.set(10);
+    });
+    first.set(20);
+    EXPECT_EQ(field.get(), 10);
+    EXPECT_EQ(first.get(), 10);
+
+    links.clear();
+    field.set(3);
+    EXPECT_EQ(first.get(), 10);
+    first.set(4);
+    EXPECT_EQ(field.get(), 3);
+}
+
 } // namespace

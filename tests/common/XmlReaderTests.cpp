@@ -27,10 +27,11 @@ XmlLimits limitsOf(const XmlFrame& frame)
     limits.maxBytes = frame.maxBytes;
     limits.maxDepth = frame.maxDepth;
     limits.maxElements = frame.maxElements;
+    limits.maxNames = frame.maxNames;
     return limits;
 }
 
-const XmlFrame frame { "<r><s/>", "</r>", 1, 64 * 1024, 64, 1000, 2 };
+const XmlFrame frame { "<r><s/>", "</r>", 1, 64 * 1024, 64, 1000, 2, 100, 2 };
 
 TEST(XmlReader, EveryRefusedShapeIsRefusedWithItsReason)
 {
@@ -62,8 +63,8 @@ TEST(XmlReader, RefusalsSayWhatAndWhere)
     const XmlLimits limits;
     const auto refusal = [&](const std::string& text) { return XmlTree::read(text, limits).refusal(); };
     EXPECT_EQ(refusal("<a><b></a>"), "not well-formed XML (Start-end tags mismatch) at byte 8");
-    EXPECT_EQ(refusal(""), "not well-formed XML (No document element found) at byte 0");
-    EXPECT_EQ(refusal("  just text"), "not well-formed XML (No document element found) at byte 11");
+    EXPECT_EQ(refusal(""), "not well-formed XML (No document element found)");
+    EXPECT_EQ(refusal("  just text"), "not well-formed XML (No document element found) at byte 10");
     EXPECT_EQ(refusal("<a><!ENTITY e 'x'></a>"), "a markup declaration at byte 3");
     EXPECT_EQ(refusal("<a><!DOCTYPE x></a>"), "a DOCTYPE declaration at byte 3");
     EXPECT_EQ(refusal(std::string("<a/>\0", 5)), "a NUL byte at byte 4");
@@ -72,10 +73,35 @@ TEST(XmlReader, RefusalsSayWhatAndWhere)
     XmlLimits few;
     few.maxElements = 2;
     EXPECT_EQ(XmlTree::read("<a><b/><c/></a>", few).refusal(), "more than 2 elements at byte 7");
+    XmlLimits names;
+    names.maxNames = 3;
+    EXPECT_EQ(XmlTree::read("<a b='' c=''><b a=''/><d/></a>", names).refusal(), "more than 3 different names at byte 22");
+    EXPECT_TRUE(XmlTree::read("<a b='' c=''><b a='' b=''/><c/></a>", names).wasRead()) << "each name counts once";
     few.maxBytes = 10;
     EXPECT_EQ(XmlTree::read("<a>text</a>", few).refusal(), "longer than 10 bytes");
     EXPECT_TRUE(XmlTree().refusal().empty());
     EXPECT_FALSE(XmlTree().wasRead());
+}
+
+// A text cut off anywhere is refused at a byte it has: the last one read
+// when the text ends inside a name, a value or a tag.
+TEST(XmlReader, ATextCutOffAnywhereIsRefusedAtOneOfItsBytes)
+{
+    const std::string whole = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"key\" val=\"a &amp; b\"/>"
+                              "<!-- c --><x><![CDATA[d]]></x><?p i?></PROPERTIES>";
+    for (std::size_t length = 1; length < whole.size(); ++length)
+    {
+        const auto cut = whole.substr(0, length);
+        SCOPED_TRACE(cut);
+        const auto refusal = XmlTree::read(cut, XmlLimits {}).refusal();
+        const auto at = refusal.rfind(" at byte ");
+        ASSERT_NE(at, std::string::npos) << refusal;
+        EXPECT_LT(std::stoul(refusal.substr(at + 9)), length) << refusal;
+    }
+    EXPECT_EQ(XmlTree::read("<a b", XmlLimits {}).refusal(),
+              "not well-formed XML (Error parsing element attribute) at byte 3");
+    EXPECT_EQ(XmlTree::read("", XmlLimits {}).refusal(), "not well-formed XML (No document element found)")
+        << "an empty text has no byte to name";
 }
 
 TEST(XmlReader, ATreeOfElementsAttributesAndTextsInTheTextsOrder)
@@ -189,6 +215,8 @@ TEST(XmlElementOf, ElementsAreTheOnesJucesReaderMade)
         "    <colour>5</colour>\n    <extra kind=\"console\">kept<inner>1</inner> tail</extra>\n  </value0>\n</cereal>\n",
         "<PROPERTIES><VALUE name=\"Mixara2Port\" val=\"1234\"/><VALUE name=\"Key\" val=\"a&#10;b\"/>"
         "<VALUE name=\"x\"><inner a=\"1\">text<![CDATA[<c>]]></inner></VALUE></PROPERTIES>",
+        // A repeated name stays, in its place.
+        "<r b=\"1\" a=\"2\" b=\"3\"><c/>t<d x=\"y\" w=\"v\"/><c n=\"1\"/>u</r>",
     };
     XmlLimits literal;
     literal.literalWhitespace = true;
@@ -204,17 +232,53 @@ TEST(XmlElementOf, ElementsAreTheOnesJucesReaderMade)
     EXPECT_EQ(xmlElementOf(XmlNode()), nullptr);
 }
 
-TEST(XmlElementOf, AnOutsideTextIsAnElementOrARefusalTold)
+// Every child and attribute of a wide element, in the text's order.
+TEST(XmlElementOf, AWideElementKeepsEveryChildAndAttributeInOrder)
+{
+    constexpr int count = 20000;
+    std::string text = "<r";
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"" + std::to_string(count - i) + "\"";
+    text += ">";
+    for (int i = 0; i < count; ++i)
+        text += i % 2 == 0 ? "<c i=\"" + std::to_string(i) + "\"/>" : "<![CDATA[" + std::to_string(i) + "]]>";
+    text += "</r>";
+    XmlLimits wide;
+    wide.maxBytes = text.size();
+    const auto tree = XmlTree::read(text, wide);
+    ASSERT_TRUE(tree.wasRead()) << tree.refusal();
+    const auto made = xmlElementOf(tree.root());
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->getNumAttributes(), count);
+    ASSERT_EQ(made->getNumChildElements(), count);
+    int i = 0;
+    for (const auto* child : made->getChildIterator())
+    {
+        const auto expected = juce::String(i);
+        if (i % 2 == 0)
+            EXPECT_EQ(child->getStringAttribute("i"), expected);
+        else
+            EXPECT_EQ(child->getText(), expected);
+        ++i;
+    }
+    for (const int at : { 0, 1, count / 2, count - 1 })
+    {
+        EXPECT_EQ(made->getAttributeName(at), "a" + juce::String(at));
+        EXPECT_EQ(made->getAttributeValue(at), juce::String(count - at));
+    }
+}
+
+TEST(XmlElementOf, AnOutsideTextIsATreeOrARefusalTold)
 {
     ManualClock clock;
     std::vector<std::string> lines;
     RefusedTextNotices notices(clock, [&](const std::string& line) { lines.push_back(line); });
     const XmlSource from { "a test text", "it is passed over" };
     const auto read = readOutsideXml("<a b=\"c\"/>", XmlLimits {}, from, notices);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->getStringAttribute("b"), "c");
+    ASSERT_TRUE(read.wasRead());
+    EXPECT_EQ(read.root().attribute("b").value(), "c");
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(readOutsideXml("<!DOCTYPE a><a/>", XmlLimits {}, from, notices), nullptr);
+    EXPECT_FALSE(readOutsideXml("<!DOCTYPE a><a/>", XmlLimits {}, from, notices).wasRead());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("refused a test text (a DOCTYPE declaration at byte ", 0), 0u) << lines[0];
 }

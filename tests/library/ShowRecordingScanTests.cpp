@@ -109,6 +109,8 @@ TEST_F(ShowScan, TheEdgesOfMetaXmlAndTheShows)
         { "Text icon", metaXml("<name>t</name><showUUID>other</showUUID>"), "t", false, 0, "C text icon", 0 },
         { "Icon missing", metaXml("<name>m</name><showUUID>none</showUUID>"), "m", false, 0, "", 0 },
         { "Empty name", metaXml("<name></name>"), "", false, 0, "", 0 },
+        { "Nested texts", "<cereal><Value0><name>a<i>b<![CDATA[c]]><j/></i>d</name><colour> 4</colour></Value0></cereal>",
+          "abcd", false, 4, "", 0 },
         { "No value0", "<cereal><value1><name>x</name></value1></cereal>", "Stereo Mix", false, 0, "", 0 },
         { "Not XML", "<cereal><value0><name>x</name>", "Stereo Mix", false, 0, "", 0 },
         { "Ten megabytes", big, "Stereo Mix", false, 0, "", 0 },
@@ -144,6 +146,8 @@ TEST_F(ShowScan, ARefusedMetaXmlLeavesTheDefaultsAndIsNamedOnceAMinute)
     frame.depth = 2;
     frame.maxBytes = 1024 * 1024;
     frame.elements = 3;
+    frame.maxNames = 1024;
+    frame.names = 3;
     const auto meta = recording("Take", "<cereal/>").getChildFile("Meta.xml");
     testing_support::expectRefusedXmlShapesReadAsUnreadable(
         frame,

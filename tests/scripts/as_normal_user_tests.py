@@ -2,14 +2,17 @@
 """.ci/as-normal-user on a copy of itself in a small clone whose scripts/test
 only says who ran it, in namespaces of the test's own: its accounts (/etc) and
 homes (/home) are the test's, the rest of the machine is read-only and its
-processes are its own. A clone in a folder the user may not enter is run,
+processes are its own; after every case the machine's /etc is as it was,
+byte for byte. A clone in a folder the user may not enter is run,
 never passed over with status 0; a clone the user cannot read fails the step;
 and whatever the step changed outside the clone (the folders' access lists,
 the build folder's owner, the user's processes and temporary folder) is as
 it was after a plain end, a failed run and a signal alike."""
+import hashlib
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -17,7 +20,40 @@ import unittest
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCRIPT = os.path.join(ROOT, ".ci", "as-normal-user")
+VIEW = os.path.join(ROOT, "scripts", "read-only-view")
 USER = "orvane-ci"
+
+# The account files, each of which the account tools write with its backup
+# ("-"), the new copy they rename over it ("+"), its lock (".lock", linked
+# from ".PID"); and the lock of them all.
+ACCOUNT_FILES = ("passwd", "group", "shadow", "gshadow", "subuid", "subgid")
+ALL_ACCOUNTS_LOCK = ".pwd.lock"
+
+
+def written_by_account_tools(name):
+    return name == ALL_ACCOUNTS_LOCK or any(
+        name == f or name.startswith((f + "-", f + "+", f + ".")) for f in ACCOUNT_FILES)
+
+
+def listing(top):
+    """Every entry below top with its type, mode, owner, size and content's
+    hash (or link target); an entry that cannot be read says why."""
+    entries = {}
+    for folder, names, files in os.walk(top):
+        for name in names + files:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            entry = [stat.filemode(st.st_mode), st.st_uid, st.st_gid, st.st_size]
+            if stat.S_ISLNK(st.st_mode):
+                entry.append(os.readlink(path))
+            elif stat.S_ISREG(st.st_mode):
+                try:
+                    with open(path, "rb") as f:
+                        entry.append(hashlib.sha256(f.read()).hexdigest())
+                except OSError as e:
+                    entry.append("unreadable: " + e.strerror)
+            entries[os.path.relpath(path, top)] = entry
+    return entries
 
 # The clone's scripts/test: what it does is in the file "mode" beside it (the
 # step clears the environment).
@@ -31,19 +67,23 @@ case $(cat "$here/mode") in
 esac
 '''
 
-# Inside a mount and a process namespace: the machine's /etc behind the
-# test's, the test's homes, the machine read-only but for the test's folder.
+# Inside a process namespace and a mount namespace where the machine is
+# read-only but for the test's folder: the test's folder at INSIDE_TOP on
+# the namespace's own /tmp, where the test's /home cannot cover it (its
+# TMPDIR may lie in a home), the test's /etc in front of the machine's, the
+# test's homes.
+INSIDE_TOP = "/tmp/as-normal-user-test"
 IN_NAMESPACES = r'''
 set -e
-top=$1 clone=$2; shift 2
-mount --bind "$top" "$top"
+folder=$1 top=$2 clone=$3; shift 3
+mkdir "$top"
+mount --rbind "$folder" "$top"
 mount --rbind /etc "$top/machine-etc"
 mount --bind "$top/etc" /etc
 mount --bind "$top/home" /home
 for log in /var/log/lastlog /var/log/faillog; do
     [ -f "$log" ] && mount --bind "$top/empty" "$log"
 done
-mount -o remount,bind,ro /
 export TMPDIR=$top/tmp
 exec bash "$clone/.ci/as-normal-user" "$@"
 '''
@@ -73,16 +113,21 @@ class AsNormalUser(unittest.TestCase):
             os.mkdir(os.path.join(top, name))
         os.chmod(os.path.join(top, "home"), 0o755)
         open(os.path.join(top, "empty"), "w").close()
-        # The accounts are the test's own; every other entry of /etc leads to the machine's.
+        # What the account tools write is the test's own, their backups and locks
+        # too; every other entry of /etc leads to the machine's.
         for name in os.listdir("/etc"):
-            if name not in ("passwd", "group", "shadow", "gshadow", "subuid", "subgid"):
-                os.symlink(os.path.join(top, "machine-etc", name), os.path.join(top, "etc", name))
+            if not written_by_account_tools(name):
+                os.symlink(os.path.join(INSIDE_TOP, "machine-etc", name), os.path.join(top, "etc", name))
         # Without the step's user: a machine where the step has run before has it.
-        for name in ("passwd", "group"):
-            with open(os.path.join("/etc", name)) as machine, open(os.path.join(top, "etc", name), "w") as own:
-                own.writelines(line for line in machine if not line.startswith(USER + ":"))
-        for name in ("shadow", "gshadow", "subuid", "subgid"):
-            open(os.path.join(top, "etc", name), "w").close()
+        for name in ACCOUNT_FILES:
+            lines = []
+            if name in ("passwd", "group"):
+                with open(os.path.join("/etc", name)) as machine:
+                    lines = [line for line in machine if not line.startswith(USER + ":")]
+            for own in (name, name + "-"):
+                with open(os.path.join(top, "etc", own), "w") as f:
+                    f.writelines(lines)
+        os.close(os.open(os.path.join(top, "etc", ALL_ACCOUNTS_LOCK), os.O_WRONLY | os.O_CREAT, 0o600))
         # The clone in a home that others may not enter, as root's is.
         self.private = os.path.join(top, "home", "keeper")
         os.mkdir(self.private, 0o700)
@@ -102,6 +147,7 @@ class AsNormalUser(unittest.TestCase):
         self.watched = [os.path.join(top, "home"), self.private, self.clone]
         self.before = [acl_of(p) for p in self.watched]
         self.build_owner = os.stat(os.path.join(self.clone, "build", "asan")).st_uid
+        self.machine_etc = listing("/etc")
 
     def tearDown(self):
         self.folder.cleanup()
@@ -118,7 +164,10 @@ class AsNormalUser(unittest.TestCase):
                           "package uidmap)")
         return subprocess.Popen(
             ["unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--mount-proc", "--kill-child",
-             "--", "bash", "-c", IN_NAMESPACES, "as-normal-user", self.top, self.inside, "--asan", "^stand_in$"],
+             "--", VIEW, self.top, "--", "bash", "-c", IN_NAMESPACES, "as-normal-user", self.top, INSIDE_TOP,
+             self.inside, "--asan", "^stand_in$"],
+            # root's: the step's tools (useradd, runuser) are in sbin, which a normal user's PATH may lack.
+            env=dict(os.environ, PATH="/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def assertPutBack(self):
@@ -127,6 +176,9 @@ class AsNormalUser(unittest.TestCase):
         home = os.path.join(self.top, "home", USER)
         self.assertTrue(os.path.isdir(home), "the user is made with its home")
         self.assertEqual([n for n in os.listdir(home) if n.startswith(".tmp.")], [], "its temporary folder went")
+        now = listing("/etc")
+        changed = sorted(n for n in set(now) | set(self.machine_etc) if now.get(n) != self.machine_etc.get(n))
+        self.assertEqual(changed, [], "the machine's /etc changed")
 
     def test_a_clone_in_a_folder_the_user_may_not_enter_is_run_and_the_folders_are_put_back(self):
         for mode, status in (("ok", 0), ("fail", 3)):

@@ -48,7 +48,7 @@ if [ "$fill" != empty ]; then
 fi
 ls -A "$root" >"$report.before"
 status=0
-chroot "$root" /usr/bin/env -u DISPLAY TMPDIR="$tmpdir" "$@" </dev/null || status=$?
+/usr/sbin/chroot "$root" /usr/bin/env -u DISPLAY TMPDIR="$tmpdir" "$@" </dev/null || status=$?
 ls -A "$root" >"$report.after"
 echo "$status" >"$report.status"
 '''

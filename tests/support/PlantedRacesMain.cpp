@@ -1,25 +1,13 @@
-// Races planted on purpose, one per mode, each of a kind the program could
-// make with the libraries the sanitizer suppressions name: run under the
-// suite's ThreadSanitizer options, every mode must end in a report
+// Races planted on purpose, one per mode (the table at the end), each of a
+// kind the program could make with the libraries the sanitizer suppressions
+// name: run under the ThreadSanitizer options of the binaries that use those
+// libraries, every mode must end in a report
 // (tests/support/TsanSuppressionsTests.cpp). Each mode orders its two
-// accesses in real time through a relaxed atomic, which gives the sanitizer
-// no order, so the report comes every run.
-//
-//   pool-read-after-release          a pooled buffer handed over under a
-//                                    lock, read by the taker after it let its
-//                                    only reference go; the pool then freed
-//   pool-read-after-release-shared   the same while the giver holds a second
-//                                    reference, which it lets go last
-//   plane-written-while-uploaded     a plane written by one thread after
-//                                    another uploaded it with glTexImage2D
-//   udev-value-read-after-unref      a device's attribute value read by one
-//                                    thread after the other let the device go
-//   udev-path-written-after-open     a device attribute's path written by one
-//                                    thread after another opened the file by it
-//                                    (umockdev's preload library reads it)
+// accesses in real time through what gives the sanitizer no order (a relaxed
+// atomic, the kernel's descriptor table), so the report comes every run.
 //
 // The planted side's reads and writes go through functions of their own
-// (plantedReadOf, plantedWriteOf), so that a report names them.
+// (plantedReadOf, plantedWriteOf, ...), so that a report names them.
 
 #include "tests/support/UmockdevTestbed.h"
 
@@ -35,14 +23,22 @@ extern "C"
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -282,9 +278,10 @@ int udevPathWrittenAfterOpen()
 
 // --- the C library's time zone -------------------------------------------------
 
-// mktime reads the time zone again each time, freeing and copying the C
-// library's own copy of its name under a lock of the library's that the
-// sanitizer does not see; two threads doing so, ordered by nothing else.
+// While TZ is unset, mktime reads the time zone again each time, freeing and
+// copying the C library's own copy of its name under a lock of the library's
+// that the sanitizer does not see; two threads doing so, ordered by nothing
+// else.
 [[gnu::noinline]] void plantedLocalTimes(int rounds)
 {
     for (int i = 0; i < rounds; ++i)
@@ -327,28 +324,213 @@ int mktimeOnTwoThreads(bool plantsItsOwn)
     return 0;
 }
 
+// The C library frees and copies its copy of the zone's name on each mktime
+// only while TZ is unset, as most users run the program.
+[[gnu::noinline]] int zoneNameWrittenAfterFree()
+{
+    ::unsetenv("TZ");
+    // Freed at once, so that the C library's first copy of the zone's name
+    // (as long as "/etc/localtime") takes its memory from this thread's cache.
+    constexpr std::size_t nameSize = sizeof "/etc/localtime";
+    auto* block = static_cast<std::uint8_t*>(std::malloc(nameSize));
+    std::uint8_t* volatile dangling = block; // kept past the free, as a stale pointer is
+    std::free(block);
+    plantedLocalTimes(1);
+    // Started after that copy, so that only the planted write is unordered
+    // with the other thread's freeing of it.
+    std::thread other([] {
+        awaitStage(1);
+        plantedLocalTimes(1);
+    });
+    plantedWriteOf(dangling, nameSize);
+    reachStage(1);
+    other.join();
+    return 0;
+}
+
+// --- getrandom into memory another thread reads --------------------------------
+
+[[gnu::noinline]] bool plantedFillsRandom(std::uint8_t* bytes, std::size_t size)
+{
+    return ::getrandom(bytes, size, 0) == static_cast<ssize_t>(size);
+}
+
+int randomBytesReadUnordered()
+{
+    std::uint8_t shared[16] = {};
+    bool filled = false;
+    std::thread filler([&] {
+        filled = plantedFillsRandom(shared, sizeof shared);
+        reachStage(1);
+    });
+    awaitStage(1);
+    plantedReadOf(shared, sizeof shared); // after the fill, unordered with it
+    filler.join();
+    if (!filled)
+    {
+        std::fputs("planted: getrandom failed\n", stderr);
+        return 2;
+    }
+    return 0;
+}
+
+// --- a descriptor closed twice, the second time the test bed's --------------------
+
+[[gnu::noinline]] void plantedClosesAgain(int fd)
+{
+    ::close(fd);
+}
+
+// The sockets GIO has taken on, by descriptor and inode, looked at with raw
+// system calls: an open of /proc/self/fd would take the number the planted
+// close frees, and the C library's calls would give the sanitizer accesses
+// of their own. GIO makes every socket it accepts non-blocking once the
+// accept has returned, by when the sanitizer has noted the accept.
+std::map<int, ino_t> gioSockets()
+{
+    std::map<int, ino_t> sockets;
+    for (int fd = 0; fd < 1024; ++fd)
+    {
+        struct stat status = {};
+        if (::syscall(SYS_fstat, fd, &status) == 0 && S_ISSOCK(status.st_mode)
+            && (::syscall(SYS_fcntl, fd, F_GETFL) & O_NONBLOCK) != 0)
+            sockets.emplace(fd, status.st_ino);
+    }
+    return sockets;
+}
+
+// Connects to the test bed's socket and waits for its worker to accept: the
+// number the accepted socket got, none when the connection was refused.
+std::optional<int> connectAndAwaitAccept(const sockaddr_un& address, int client)
+{
+    const auto before = gioSockets();
+    if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return std::nullopt;
+    for (;;)
+    {
+        for (const auto& [fd, inode] : gioSockets())
+            if (const auto old = before.find(fd); old == before.end() || old->second != inode)
+                return fd;
+        sched_yield();
+    }
+}
+
+int testbedSocketClosedTwice()
+{
+    testing_support::UmockdevTestbed bed;
+    gchar* root = umockdev_testbed_get_root_dir(bed.get());
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const int length = std::snprintf(address.sun_path, sizeof address.sun_path, "%s/ioctl/_default", root);
+    g_free(root);
+    if (length <= 0 || std::size_t(length) >= sizeof address.sun_path)
+    {
+        std::fputs("planted: the test bed's socket path is too long\n", stderr);
+        return 2;
+    }
+    // Tried again when the worker took the freed number for a descriptor of
+    // its own (it opens files as it takes on its first connection).
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int closed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (client < 0 || closed < 0)
+        {
+            std::fputs("planted: no descriptors\n", stderr);
+            return 2;
+        }
+        ::close(closed);
+        // The worker accepts under the lowest free number: the one just closed.
+        const auto accepted = connectAndAwaitAccept(address, client);
+        if (!accepted)
+        {
+            std::fputs("planted: the test bed's socket refused the connection\n", stderr);
+            return 2;
+        }
+        if (*accepted == closed)
+        {
+            plantedClosesAgain(closed); // the test bed's socket now
+            // Its worker now polls a descriptor closed under it, and the test
+            // bed's teardown would wait for that worker for good.
+            std::_Exit(0);
+        }
+    }
+    std::fputs("planted: the test bed's worker took other numbers each time\n", stderr);
+    return 2;
+}
+
+// --- a race on a thread GLib made ------------------------------------------------
+
+int writtenOnAGlibThread()
+{
+    GThread* thread = g_thread_new(
+        "planted",
+        [](gpointer) -> gpointer {
+            plantedCountRaised();
+            reachStage(1);
+            return nullptr;
+        },
+        nullptr);
+    awaitStage(1);
+    readSum = static_cast<unsigned>(plantedCountRead()); // after the write, unordered with it
+    g_thread_join(thread);
+    return 0;
+}
+
+struct Mode
+{
+    std::string_view name;
+    int (*run)();
+};
+
+// Every mode, by the name the tests give it.
+const Mode modes[] = {
+    // A pooled buffer handed over under a lock, read by the taker after it
+    // let its only reference go; the pool then freed.
+    { "pool-read-after-release", [] { return plantedDecoderFreesItsPool(false); } },
+    // The same while the giver holds a second reference, which it lets go last.
+    { "pool-read-after-release-shared", [] { return plantedDecoderFreesItsPool(true); } },
+    // A plane written by one thread after another uploaded it with glTexImage2D.
+    { "plane-written-while-uploaded", planeWrittenWhileUploaded },
+    // A device's attribute value read by one thread after the other let the
+    // device go.
+    { "udev-value-read-after-unref", udevValueReadAfterUnref },
+    // A device attribute's path written by one thread after another opened
+    // the file by it (umockdev's preload library reads it).
+    { "udev-path-written-after-open", udevPathWrittenAfterOpen },
+    // A count raised and read by two threads that ask for local times too.
+    { "count-raised-between-local-times", [] { return mktimeOnTwoThreads(true); } },
+    // Local times asked for by two threads, no race of the program's.
+    { "local-times-alone", [] { return mktimeOnTwoThreads(false); } },
+    // The same with TZ unset.
+    { "local-times-without-zone",
+      [] {
+          ::unsetenv("TZ");
+          return mktimeOnTwoThreads(false);
+      } },
+    // A buffer written after it was freed, when the C library has since taken
+    // its memory for its copy of the time zone's name and another thread's
+    // mktime frees that.
+    { "zone-name-written-after-free", zoneNameWrittenAfterFree },
+    // A buffer filled with getrandom by one thread, read by another.
+    { "random-bytes-read-unordered", randomBytesReadUnordered },
+    // A descriptor closed again after the test bed's GIO accepted a socket
+    // under its number.
+    { "testbed-socket-closed-twice", testbedSocketClosedTwice },
+    // A count written on a thread GLib made, read on the main thread.
+    { "written-on-a-glib-thread", writtenOnAGlibThread },
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string_view mode = argc == 2 ? argv[1] : "";
-    if (mode == "pool-read-after-release")
-        return plantedDecoderFreesItsPool(false);
-    if (mode == "pool-read-after-release-shared")
-        return plantedDecoderFreesItsPool(true);
-    if (mode == "plane-written-while-uploaded")
-        return planeWrittenWhileUploaded();
-    if (mode == "udev-value-read-after-unref")
-        return udevValueReadAfterUnref();
-    if (mode == "udev-path-written-after-open")
-        return udevPathWrittenAfterOpen();
-    if (mode == "count-raised-between-local-times")
-        return mktimeOnTwoThreads(true);
-    if (mode == "local-times-alone")
-        return mktimeOnTwoThreads(false);
-    std::fputs("usage: orvane-planted-races pool-read-after-release|pool-read-after-release-shared|"
-               "plane-written-while-uploaded|udev-value-read-after-unref|udev-path-written-after-open|"
-               "count-raised-between-local-times|local-times-alone\n",
-               stderr);
+    const std::string_view name = argc == 2 ? argv[1] : "";
+    for (const auto& mode : modes)
+        if (mode.name == name)
+            return mode.run();
+    std::fputs("usage: orvane-planted-races MODE, one of:\n", stderr);
+    for (const auto& mode : modes)
+        std::fprintf(stderr, "  %.*s\n", int(mode.name.size()), mode.name.data());
     return 2;
 }

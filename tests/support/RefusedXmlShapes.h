@@ -28,6 +28,8 @@ struct XmlFrame
     int maxDepth = 64;
     std::size_t maxElements = std::numeric_limits<std::size_t>::max();
     std::size_t elements = 1; // in head + tail
+    std::size_t maxNames = std::numeric_limits<std::size_t>::max();
+    std::size_t names = 1; // different ones in head + tail
 };
 
 struct XmlShape
@@ -48,6 +50,16 @@ inline std::string nestedXml(std::size_t levels)
     for (std::size_t i = 0; i < levels; ++i)
         text += "</a>";
     return text;
+}
+
+// An element of a name no frame has, with attributes of such names: count
+// names in all, its own included.
+inline std::string xmlOfNewNames(std::size_t count)
+{
+    std::string element = "<z";
+    for (std::size_t i = 1; i < count; ++i)
+        element += " z" + std::to_string(i) + "=\"\"";
+    return element + "/>";
 }
 
 // The frame holding a comment that brings it to exactly bytes.
@@ -92,6 +104,8 @@ inline std::vector<XmlShape> refusedXmlShapes(const XmlFrame& f)
             more += "<a/>";
         shapes.push_back({ "one element over the limit", in(more), "more than" });
     }
+    if (f.maxNames != std::numeric_limits<std::size_t>::max())
+        shapes.push_back({ "one name over the limit", in(xmlOfNewNames(f.maxNames - f.names + 1)), "more than" });
     return shapes;
 }
 
@@ -112,6 +126,8 @@ inline std::vector<XmlShape> acceptedXmlShapes(const XmlFrame& f)
             more += "<a/>";
         shapes.push_back({ "exactly the element limit", in(more), "" });
     }
+    if (f.maxNames != std::numeric_limits<std::size_t>::max())
+        shapes.push_back({ "exactly the name limit", in(xmlOfNewNames(f.maxNames - f.names)), "" });
     return shapes;
 }
 

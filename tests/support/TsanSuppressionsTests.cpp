@@ -2,11 +2,11 @@
 // (PlantedRacesMain.cpp): each runs as a child under the options its
 // binaries run with, the suite's (tests/support/tsan-mesa.supp, from
 // scripts/test) or the umockdev binaries' (tests/platform/tsan-umockdev.supp,
-// umockdev's preload library ahead), and must be reported. A suppression
-// that grew to take in a library's whole stack would hide it, and with it
-// the same race in the program. Only the report's place differs: the
-// child's standard error, not the run's report folder, where it would fail
-// the run.
+// under umockdev's preload library as they run), and must be reported. A
+// suppression that grew to take in a library's whole stack would hide it,
+// and with it the same race in the program. Only the report's place
+// differs: the child's standard error, not the run's report folder, where it
+// would fail the run.
 
 #include "tests/support/TestProcess.h"
 
@@ -23,6 +23,9 @@ namespace {
 enum class Options
 {
     suite,
+    // The umockdev binaries', under umockdev's preload library as most of
+    // them run, or without it as the udev monitor's runs.
+    umockdevPreloaded,
     umockdev
 };
 
@@ -42,7 +45,7 @@ void PrintTo(const PlantedRace& race, std::ostream* out)
 
 std::string optionsFor(Options options)
 {
-    if (options == Options::umockdev)
+    if (options != Options::suite)
         return ORVANE_UMOCKDEV_TSAN_OPTIONS;
     const char* suite = std::getenv("TSAN_OPTIONS");
     return suite != nullptr ? suite : "";
@@ -82,10 +85,10 @@ TEST_P(PlantedRaces, AreReportedUnderTheOptionsTheirBinariesRunWith)
     ASSERT_NE(options.find("suppressions=" + file), std::string::npos)
         << "TSAN_OPTIONS \"" << options << "\" does not name " << file << ": run it through scripts/test --tsan";
     std::vector<std::string> environment { "TSAN_OPTIONS=" + options + ":log_path=stderr" };
-    if (race.options == Options::umockdev)
+    if (race.options == Options::umockdevPreloaded)
     {
         const char* preload = std::getenv("LD_PRELOAD");
-        environment.push_back(std::string("LD_PRELOAD=libumockdev-preload.so.0")
+        environment.push_back(std::string("LD_PRELOAD=" ORVANE_UMOCKDEV_PRELOAD)
                               + (preload != nullptr ? std::string(":") + preload : ""));
     }
     const auto ended = runPlanted(race.mode, environment);
@@ -115,17 +118,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Options::suite,
                       { "plantedWriteOf", "swrast_dri.so", "planeWrittenWhileUploaded" } },
         // A device's value read after the monitor thread let the device go.
-        PlantedRace { "udev-value-read-after-unref", Options::umockdev, { "plantedReadOf", "libudev.so.1" } },
+        PlantedRace { "udev-value-read-after-unref", Options::umockdevPreloaded, { "plantedReadOf", "libudev.so.1" } },
         // A path rewritten after a file was opened by it through umockdev's
         // preload library.
-        PlantedRace {
-            "udev-path-written-after-open", Options::umockdev, { "plantedWriteOf", "libumockdev-preload.so.0" } },
+        PlantedRace { "udev-path-written-after-open",
+                      Options::umockdevPreloaded,
+                      { "plantedWriteOf", "libumockdev-preload.so.0" } },
         // A count raised and read by two threads that also ask the C
         // library for local times, whose own copying of the time zone's
-        // name the suite's file leaves out.
+        // name the run's TZ keeps out.
         PlantedRace { "count-raised-between-local-times",
                       Options::suite,
-                      { "plantedCountRaised", "plantedCountRead", "mktimeOnTwoThreads" } }),
+                      { "plantedCountRaised", "plantedCountRead", "mktimeOnTwoThreads" } },
+        // A stale pointer written through into memory the C library has
+        // since taken for its copy of the zone's name, and frees as another
+        // thread's mktime reads the zone again.
+        PlantedRace { "zone-name-written-after-free",
+                      Options::suite,
+                      { "plantedWriteOf", "tzset_internal", "zoneNameWrittenAfterFree" } },
+        // Random bytes of the program's getrandom read by another thread.
+        PlantedRace { "random-bytes-read-unordered",
+                      Options::umockdevPreloaded,
+                      { "plantedReadOf", "getrandom", "plantedFillsRandom" } },
+        // A descriptor closed again after the test bed's GIO accepted a
+        // socket under its number: the second close closes the bed's socket.
+        // Without the preload library, under which the bed's worker soon
+        // closes a connection that sends it nothing itself.
+        PlantedRace { "testbed-socket-closed-twice", Options::umockdev, { "plantedClosesAgain", "g_socket_accept" } },
+        // A count written by the program's code on a thread GLib made.
+        PlantedRace { "written-on-a-glib-thread",
+                      Options::umockdevPreloaded,
+                      { "plantedCountRaised", "plantedCountRead", "libglib-2.0.so.0" } }),
     [](const testing::TestParamInfo<PlantedRace>& info) {
         std::string name;
         for (const char* c = info.param.mode; *c != 0; ++c)
@@ -134,18 +157,27 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// What the line for the C library's time zone leaves out: its own freeing,
-// in one thread's mktime, of the copy of the zone's name another thread's
-// made, under a lock of its own the sanitizer does not see.
-TEST(TimeZoneCopies, TheCLibrarysOwnAreNotReported)
+// The C library's own freeing, in one thread's mktime, of the copy of the
+// zone's name another thread's made, under a lock of its own the sanitizer
+// does not see: with the zone the run sets in TZ it reads the zone once and
+// frees nothing; without, no line of the suite's file hides it.
+TEST(TimeZoneCopies, OnlyTheRunsZoneKeepsTheCLibrarysOwnOut)
 {
     const auto options = optionsFor(Options::suite);
     ASSERT_NE(options.find(std::string("suppressions=") + ORVANE_SUITE_TSAN_SUPPRESSIONS), std::string::npos)
         << "run it through scripts/test --tsan";
-    const auto ended = runPlanted("local-times-alone", { "TSAN_OPTIONS=" + options + ":log_path=stderr" });
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->status, 0) << ended->output;
-    EXPECT_EQ(ended->output.find("ThreadSanitizer"), std::string::npos) << ended->output;
+    ASSERT_NE(std::getenv("TZ"), nullptr) << "run it through scripts/test --tsan, which sets TZ";
+    const std::vector<std::string> environment { "TSAN_OPTIONS=" + options + ":log_path=stderr" };
+
+    const auto zoned = runPlanted("local-times-alone", environment);
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(zoned->status, 0) << zoned->output;
+    EXPECT_EQ(zoned->output.find("ThreadSanitizer"), std::string::npos) << zoned->output;
+
+    const auto unzoned = runPlanted("local-times-without-zone", environment);
+    ASSERT_TRUE(unzoned);
+    EXPECT_EQ(unzoned->status, 66) << unzoned->output;
+    EXPECT_NE(unzoned->output.find("tzset_internal"), std::string::npos) << unzoned->output;
 }
 
 } // namespace

@@ -1,28 +1,40 @@
 // The simulated video console's answers, over the program's own OSC link on
-// loopback: its state when asked, values kept and reported back, the show
-// changed by the layer and scene commands and reported whole, the scene pads
-// moving preview and program, meters while asked, a Wi-Fi scan's networks;
-// its layouts and layers read by the program's own readers, its sources'
-// strips, its show file, its media described, its questions told.
+// loopback: its table of requests, each row taking what it stands for; its
+// state when asked, values kept and reported back, the show changed by the
+// layer and scene commands and reported whole, the scene pads moving preview
+// and program, meters while asked, a Wi-Fi scan's networks and a join that
+// takes its time and the network's password, logs collected into a real
+// archive, its card erased and ejected, the times told only while it records
+// or streams, stream profiles added and deleted, every show setting kept in
+// its show file and back after a load; its layouts and layers read by the
+// program's own readers, its sources' strips, its show file, its media
+// described (a video's size too), its questions told; a firmware package
+// announced to it installed.
 #include "lumara/model/LumaraLayouts.h"
 #include "lumara/model/LumaraValues.h"
 #include "lumara/osc/OscConnection.h"
 #include "platform/storage/Md5.h"
+#include "tests/support/MediaTools.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tools/AnsweringVideoConsole.h"
 #include "tools/FakeVideoConsole.h"
 #include "tools/FileServiceLog.h"
+#include "tools/ScaledClock.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_osc/juce_osc.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,10 +111,99 @@ protected:
         answered(from);
     }
 
+    // A message as a line: its address, then each value, a text in quotes.
+    static std::string lineOf(const juce::OSCMessage& m)
+    {
+        auto line = m.getAddressPattern().toString();
+        for (const auto& a : m)
+            line << " "
+                 << (a.isString()    ? "\"" + a.getString() + "\""
+                     : a.isInt32()   ? juce::String(a.getInt32())
+                     : a.isFloat32() ? juce::String(a.getFloat32())
+                                     : juce::String("(blob)"));
+        return line.toStdString();
+    }
+    // Every message received since from, as lines.
+    std::vector<std::string> linesSince(std::size_t from)
+    {
+        std::vector<std::string> lines;
+        for (auto i = from; i < received.size(); ++i)
+            lines.push_back(lineOf(received[i]));
+        return lines;
+    }
+    // The same without the answers of the fence (the console's clock).
+    std::vector<std::string> answersSince(std::size_t from)
+    {
+        auto lines = linesSince(from);
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("/device/timeDateTime ", 0) == 0; }),
+                    lines.end());
+        return lines;
+    }
+    // Whether lines holds wanted, in that order, other lines between them.
+    static testing::AssertionResult inOrder(const std::vector<std::string>& lines,
+                                            const std::vector<std::string>& wanted)
+    {
+        auto at = lines.begin();
+        for (const auto& w : wanted)
+        {
+            at = std::find(at, lines.end(), w);
+            if (at == lines.end())
+            {
+                auto failure = testing::AssertionFailure() << "no \"" << w << "\" in order among:";
+                for (const auto& l : lines)
+                    failure << "\n  " << l;
+                return failure;
+            }
+            ++at;
+        }
+        return testing::AssertionSuccess();
+    }
+    void sendMessage(const std::string& address, const std::vector<juce::var>& values)
+    {
+        juce::OSCMessage message { juce::OSCAddressPattern(juce::String(address)) };
+        for (const auto& v : values)
+        {
+            if (v.isString())
+                message.addString(v.toString());
+            else if (v.isDouble())
+                message.addFloat32(float(double(v)));
+            else
+                message.addInt32(int(v));
+        }
+        ASSERT_TRUE(link.Send(message));
+    }
+    // The first status of the console's Wi-Fi since from that satisfies
+    // test; null when none came.
+    const juce::OSCMessage* wifiStatusSince(std::size_t from, const std::function<bool(const juce::OSCMessage&)>& test)
+    {
+        const juce::OSCMessage* found = nullptr;
+        if (!testing_support::pumpUntil(
+                [&] {
+                    for (auto i = from; i < received.size() && found == nullptr; ++i)
+                        if (received[i].getAddressPattern().toString() == "/device/wifi/status"
+                            && received[i].size() >= 8 && test(received[i]))
+                            found = &received[i];
+                    return found != nullptr;
+                },
+                testing_support::boundedWaitMs(10000)))
+            return nullptr;
+        return found;
+    }
+    // Until the console has nothing of its own due.
+    testing::AssertionResult atRest()
+    {
+        if (testing_support::pumpUntil([&] { return !answers.hasWorkDue(); }, testing_support::boundedWaitMs(10000)))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the console still has something due";
+    }
+
     // The console's account: its media folder and its shows folder beside it.
     testing_support::TempFolder home;
     const juce::File media = juce::File(juce::String(home.file("media")));
     const juce::File shows = juce::File(juce::String(home.file("Documents/Kelm/LMR/LmrShows")));
+    // Its delays, seconds long, pass ten times faster.
+    sim::ScaledClock clock { 10 };
     sim::FakeVideoConsole fake { "127.0.0.5" };
     sim::AnsweringVideoConsole answers { fake, [this] {
                                             media.createDirectory();
@@ -110,6 +211,7 @@ protected:
                                             sim::AnsweringVideoConsole::Options o;
                                             o.name = "Booth";
                                             o.mediaFolder = media.getFullPathName().toStdString();
+                                            o.clock = &clock;
                                             return o;
                                         }() };
     Osc::TcpConnection link;
@@ -445,7 +547,8 @@ TEST_F(AnsweringVideoConsoleOnLoopback, OneDescriptionHoldsEveryMediaFileAndEach
 }
 
 // The program asks nothing once it has uploaded a file: the console tells
-// of it by itself, describing its media anew, as it does when asked.
+// of it by itself, describing its media anew, as it does when asked: a
+// picture's and a video's size.
 TEST_F(AnsweringVideoConsoleOnLoopback, AFileArrivingInItsMediaFolderIsDescribedWithTheOthers)
 {
     refresh();
@@ -460,26 +563,39 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AFileArrivingInItsMediaFolderIsDescribed
 
     juce::PNGImageFormat png;
     juce::JPEGImageFormat jpeg;
+    const auto picture = [](juce::ImageFileFormat& format, int w, int h) {
+        return [&format, w, h](const juce::File& file) {
+            juce::Image image(juce::Image::RGB, w, h, true);
+            juce::Graphics(image).fillAll(juce::Colours::orange);
+            auto stream = file.createOutputStream();
+            return stream != nullptr && format.writeImageToStream(image, *stream);
+        };
+    };
+    testing_support::TempFolder elsewhere;
     const struct
     {
         const char* name;
         bool asUploaded; // written under a hidden temporary name, then moved to its own
-        juce::ImageFileFormat* format;
+        std::function<bool(const juce::File&)> write;
         int width, height;
-    } arrivals[] = { { "Badge.png", true, &png, 160, 90 }, { "Banner.jpg", false, &jpeg, 64, 200 } };
+    } arrivals[] = {
+        { "Badge.png", true, picture(png, 160, 90), 160, 90 },
+        { "Banner.jpg", false, picture(jpeg, 64, 200), 64, 200 },
+        // A video as ffmpeg makes one (its movie box last), its picture's size.
+        { "Clip.mp4", true,
+          [&](const juce::File& file) {
+              const auto made = elsewhere.file("Clip.mp4");
+              return testing_support::makeTestClip(made) && juce::File(juce::String(made)).moveFileTo(file);
+          },
+          320, 240 },
+    };
     for (const auto& a : arrivals)
     {
         SCOPED_TRACE(a.name);
         const auto from = received.size();
         const auto file = media.getChildFile(a.name);
         const auto written = a.asUploaded ? media.getChildFile(juce::String(".") + a.name + ".part-1") : file;
-        {
-            juce::Image image(juce::Image::RGB, a.width, a.height, true);
-            juce::Graphics(image).fillAll(juce::Colours::orange);
-            auto stream = written.createOutputStream();
-            ASSERT_NE(stream, nullptr);
-            ASSERT_TRUE(a.format->writeImageToStream(image, *stream));
-        }
+        ASSERT_TRUE(a.write(written));
         if (a.asUploaded)
         {
             ASSERT_TRUE(written.moveFileTo(file));
@@ -489,6 +605,545 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AFileArrivingInItsMediaFolderIsDescribed
         expected[a.name] = "{\"width\":" + juce::String(a.width) + ",\"height\":" + juce::String(a.height) + "}";
         EXPECT_EQ(described(*meta), expected);
     }
+}
+
+// A package on the console's file service announced with its own MD5 is
+// installed, as the console reports it, and the console restarts (its link
+// ends) running the version its firmware installs; one announced with
+// another MD5, or lying outside its file service, fails and leaves the
+// console as it was.
+TEST(AnsweringVideoConsoleFirmware, InstallsAnAnnouncedPackageOnlyWhenItLiesOnItsFileServiceWithThatMd5)
+{
+    struct Case
+    {
+        const char* name;
+        const char* announcedPath;
+        bool ownMd5;
+        std::vector<std::string> reports; // percent and status, in order
+        const char* runs;
+    };
+    const std::string uploaded = "/home/rizevo/Documents/Kelm/LMR/tmp/lumara.fwupd";
+    const std::vector<Case> cases {
+        { "its own MD5",
+          uploaded.c_str(),
+          true,
+          { "0 Installing", "40 Installing", "80 Installing", "100 Install OK" },
+          "1.2.08.1200" },
+        { "another MD5", uploaded.c_str(), false, { "0 Install Failed" }, "1.2.07.1195" },
+        { "outside the file service", "/tmp/lumara.fwupd", true, { "0 Install Failed" }, "1.2.07.1195" },
+    };
+    const std::string package = "a firmware package";
+    const auto md5 = crypto::toHex(crypto::md5(package).value());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testing_support::TempFolder home;
+        const juce::File media(juce::String(home.file("media")));
+        ASSERT_TRUE(media.createDirectory());
+        std::vector<std::string> installed;
+        std::mutex installedMutex;
+        sim::FakeVideoConsole fake("127.0.0.5");
+        ASSERT_TRUE(fake.listening());
+        sim::AnsweringVideoConsole::Options o;
+        o.mediaFolder = media.getFullPathName().toStdString();
+        o.firmware = { "1.2.07.1195", "1.2.08.1200" };
+        o.installed = [&](const std::string& version) {
+            std::lock_guard<std::mutex> lock(installedMutex);
+            installed.push_back(version);
+        };
+        sim::AnsweringVideoConsole answers(fake, o);
+        // The upload folder is there for the program's upload, as on a console.
+        const juce::File folder(juce::String(home.file("Documents/Kelm/LMR/tmp")));
+        ASSERT_TRUE(folder.isDirectory());
+        ASSERT_TRUE(folder.getChildFile("lumara.fwupd").replaceWithText(package));
+        EXPECT_EQ(answers.firmwareVersion(), "1.2.07.1195");
+
+        Osc::TcpConnection link;
+        std::vector<std::string> reports;
+        bool timeTold = false;
+        sigslot::scoped_connection heard = link.onMessage.connect([&](const juce::OSCMessage& m) {
+            timeTold = timeTold || m.getAddressPattern().toString() == "/device/timeDateTime";
+            if (m.getAddressPattern().toString() == "/device/upgradeProgress" && m.size() == 3)
+                reports.push_back(juce::String(m[1].isInt32() ? m[1].getInt32() : -1).toStdString() + " "
+                                  + (m[2].isString() ? m[2].getString() : "?").toStdString());
+        });
+        ASSERT_TRUE(link.Connect("127.0.0.5", true));
+        Osc::sendValues(link, "/device/fwUpdateReady",
+                        { juce::String(c.announcedPath), juce::String(c.ownMd5 ? md5 : std::string(32, '0')) });
+        const bool installs = c.reports.back() == "100 Install OK";
+        const auto told = [&] {
+            std::lock_guard<std::mutex> lock(installedMutex);
+            return installed;
+        };
+        if (installs)
+        {
+            // Told once its link has ended.
+            ASSERT_TRUE(
+                testing_support::pumpUntil([&] { return !told().empty(); }, testing_support::boundedWaitMs(10000)));
+            EXPECT_EQ(fake.peersEnded(), 1u) << "it did not restart";
+        }
+        else
+        {
+            // It answers in order: the time it tells comes after every report.
+            Osc::sendValues(link, "/device/timeGet", {});
+            ASSERT_TRUE(testing_support::pumpUntil([&] { return timeTold; }, testing_support::boundedWaitMs(10000)));
+            EXPECT_EQ(fake.peersEnded(), 0u);
+        }
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return reports.size() >= c.reports.size(); },
+                                               testing_support::boundedWaitMs(10000)));
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(answers.firmwareVersion(), c.runs);
+        EXPECT_EQ(told(), installs ? std::vector<std::string> { c.runs } : std::vector<std::string> {});
+        link.Disconnect(-1, false);
+    }
+}
+
+// A row after a wider one would never be reached: each row takes the
+// addresses it stands for, and the program's addresses reach the rows meant
+// for them.
+TEST(AnsweringVideoConsoleRequests, EachRowTakesTheAddressesItStandsFor)
+{
+    using Console = sim::AnsweringVideoConsole;
+    for (const auto& row : Console::requests())
+    {
+        std::string sample = row.address;
+        std::replace(sample.begin(), sample.end(), '#', '3');
+        if (!sample.empty() && sample.back() == '*')
+            sample.back() = 'x';
+        EXPECT_EQ(Console::requestFor(sample), &row) << row.address << " (as " << sample << ")";
+    }
+    const struct
+    {
+        const char* address;
+        const char* row;
+    } sent[] = {
+        { "/submix/stream/12/mute", "/submix/*" },
+        { "/show/scene/2/layer/4/transform", "/show/scene/#/*" },
+        { "/show/MediaFiles/7", "/show/MediaFiles/#" },
+        { "/show/MediaFiles/7/media_in_start", "/show/MediaFiles/#/*" },
+        { "/show/stream/25/bit_rate", "/show/stream/#/*" },
+        { "/auto_switching/13/links_mask", "/auto_switching*" },
+        { "/auto_switching/enabled", "/auto_switching*" },
+        { "/audioSource/33/enable", "/audioSource/#/enable" },
+        { "/audioSource/3/scene_mute_ms", "/audioSource/#/*" },
+        { "/device/pipLayout/2/element", "/device/*" },
+        { "/show/showlist", "/show/*" },
+        { "/showlist/1", "*" },
+    };
+    for (const auto& s : sent)
+    {
+        const auto* row = Console::requestFor(s.address);
+        ASSERT_NE(row, nullptr) << s.address;
+        EXPECT_STREQ(row->address, s.row) << s.address;
+    }
+    EXPECT_FALSE(Console::matches("/show/scene/#/*", "/show/scene//name")) << "a number is at least one digit";
+    EXPECT_FALSE(Console::matches("/show/MediaFiles/#", "/show/MediaFiles/2/name"));
+}
+
+// What a console leaves unanswered stays so: each such row's request is
+// taken without a word back.
+TEST_F(AnsweringVideoConsoleOnLoopback, ARequestAConsoleLeavesUnansweredGetsNoAnswer)
+{
+    int unanswered = 0;
+    for (const auto& row : sim::AnsweringVideoConsole::requests())
+    {
+        if (std::string(row.answers).rfind("nothing", 0) != 0)
+            continue;
+        ++unanswered;
+        std::string address = row.address;
+        std::replace(address.begin(), address.end(), '#', '1');
+        if (address.back() == '*')
+            address.back() = '/', address += "enabled";
+        SCOPED_TRACE(address);
+        const auto from = received.size();
+        ASSERT_NO_FATAL_FAILURE(sendMessage(address, { 1 }));
+        answered(from);
+        EXPECT_EQ(answersSince(from), std::vector<std::string> {});
+    }
+    EXPECT_GE(unanswered, 4) << "the automatic switching, the USB storage, a source's reset";
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, EachRequestGetsTheAnswerAConsoleGives)
+{
+    struct Step
+    {
+        const char* what;
+        std::string address;
+        std::vector<juce::var> values;
+        std::vector<std::string> answers; // in this order, among others
+    };
+    const std::string nothingPaired = "/device/bt/status \"\" \"\" \"\"";
+    using V = sim::FakeVideoConsole;
+    const auto wired = [](std::int32_t address, std::int32_t netmask, std::int32_t gateway) {
+        return "/device/wired/status " + std::to_string(address) + " " + std::to_string(netmask) + " "
+               + std::to_string(gateway);
+    };
+    const Step steps[] = {
+        { "its own wired address",
+          "/device/wired/static",
+          { "10.0.0.9", "255.255.0.0", "10.0.0.1", "10.0.0.1", "" },
+          { "/device/wired/static \"10.0.0.9\" \"255.255.0.0\" \"10.0.0.1\" \"10.0.0.1\" \"\"",
+            wired(V::ipv4(10, 0, 0, 9), V::ipv4(255, 255, 0, 0), V::ipv4(10, 0, 0, 1)) } },
+        { "back to DHCP",
+          "/device/wired/dhcp",
+          {},
+          { "/device/wired/dhcp",
+            wired(V::ipv4(192, 168, 1, 40), V::ipv4(255, 255, 255, 0), V::ipv4(192, 168, 1, 1)) } },
+        { "the paired device forgotten", "/device/bt/unpair", {}, { nothingPaired } },
+        { "its clock set to 5 March 2031, 14:07:09",
+          "/device/timeDateTime",
+          { 5, 2, 2031, 14, 7, 9 },
+          { "/device/timeDateTime 5 2 2031 14 7 9" } },
+        { "COMBO 1 and 2 linked: both off, their stereo source on the next strip",
+          "/audioSource/1/link",
+          { 0.0 },
+          { "/audioSource/1/enable 0", "/audioSource/1/position -1", "/audioSource/2/enable 0",
+            "/audioSource/3/enable 1", "/audioSource/3/position 2" } },
+        { "and unlinked again",
+          "/audioSource/3/unlink",
+          { 0.0 },
+          { "/audioSource/3/enable 0", "/audioSource/3/position -1", "/audioSource/1/enable 1",
+            "/audioSource/1/position 2", "/audioSource/2/enable 1", "/audioSource/2/position 3" } },
+        { "a profile added after Main Stream",
+          "/show/stream/add",
+          { "New Profile" },
+          { "/show/stream/2/name \"New Profile\"", "/show/stream/2/server \"\"", "/show/stream/2/stream_key \"\"",
+            "/show/stream/2/bit_rate \"stream_medium\"", "/show/stream/2/enabled \"false\"" } },
+        { "its quality as the program's",
+          "/show/stream/2/bit_rate",
+          { "stream_high" },
+          { "/show/stream/2/bit_rate \"stream_high\"" } },
+        { "Main Stream deleted: the list told anew",
+          "/show/stream/delete",
+          { 1 },
+          { "/show/stream/clear", "/show/stream/1/name \"New Profile\"", "/show/stream/1/bit_rate \"stream_high\"" } },
+        { "a profile it does not hold", "/show/stream/5/name", { "Ghost" }, {} },
+        { "an overlay given a picture",
+          "/show/OverlayFiles/2",
+          { "Logo.png", "Logo", "mediaFile" },
+          { "/show/OverlayFiles/2/name \"Logo\"", "/show/OverlayFiles/2/source \"mediaFile\"",
+            "/show/OverlayFiles/2/file_path \"Logo.png\"",
+            "/show/OverlayFiles/2/transform \"0 0 1920 1080 | 0 0 1920 1080 | 0 0 1920 1080 | 0\"" } },
+        { "moved to the front",
+          "/show/moveOverlayFile",
+          { 2, 1 },
+          { "/show/OverlayFiles/1/name \"Logo\"", "/show/OverlayFiles/2/name \"\"" } },
+        { "a factory reset with another code", "/factoryReset", { 1234 }, {} },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const auto from = received.size();
+        ASSERT_NO_FATAL_FAILURE(sendMessage(step.address, step.values));
+        answered(from);
+        if (step.answers.empty())
+            EXPECT_EQ(answersSince(from), std::vector<std::string> {});
+        else
+            EXPECT_TRUE(inOrder(linesSince(from), step.answers));
+    }
+
+    // The clock set runs on from there.
+    clock.sleepMs(2000);
+    auto from = received.size();
+    send("/device/timeGet");
+    const auto* time = until("/device/timeDateTime", from);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(lineOf(*time).rfind("/device/timeDateTime 5 2 2031 14 7 ", 0), 0u) << lineOf(*time);
+    EXPECT_NE(lineOf(*time), "/device/timeDateTime 5 2 2031 14 7 9");
+    // The profile kept is in its show.
+    EXPECT_NE(answers.showDocument().find("<Stream name=\"New Profile\""), std::string::npos) << answers.showDocument();
+    EXPECT_EQ(answers.showDocument().find("Main Stream"), std::string::npos);
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, AFactoryResetWithItsCodeForgetsWhatWasSetAndReportsTheShowOutOfItsBox)
+{
+    send("/device/name", { juce::String("Renamed") });
+    send("/submix/stream/2/mute", { 1 });
+    send("/show/name", { juce::String("Concert") });
+    ASSERT_NE(until("/show/name"), nullptr);
+    const auto from = received.size();
+    send("/factoryReset", { 4711 });
+    answered(from);
+    const auto* name = until("/device/name", from);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ((*name)[0].getString(), "Booth");
+    const auto show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getStringAttribute("name"), "Default Show");
+    EXPECT_TRUE(answers.valueAt("/submix/stream/2/mute").empty());
+    EXPECT_EQ(answers.valueAt("/device/name"), std::vector<std::string> {});
+}
+
+// The page moves on with the console's status: joining at once, then
+// joined or not once the join's seconds have passed on its clock.
+TEST_F(AnsweringVideoConsoleOnLoopback, AWifiJoinTakesItsTimeAndTheNetworksPassword)
+{
+    using Console = sim::AnsweringVideoConsole;
+    const auto joinedAddress = sim::FakeVideoConsole::ipv4(192, 168, 1, 41);
+    const struct
+    {
+        const char* what;
+        const char* network;
+        const char* password;
+        bool joins;
+    } joins[] = {
+        { "the studio's network with its password", "Studio", "studio-pass", true },
+        { "the studio's network with another", "Studio", "studio", false },
+        { "the open network, whatever is typed", "Guests", "anything", true },
+        { "a network out of range", "Elsewhere", "", false },
+    };
+    for (const auto& j : joins)
+    {
+        SCOPED_TRACE(j.what);
+        const auto from = received.size();
+        const auto sentAt = clock.nowMs();
+        send("/wifiAPs/connect", { juce::String(j.network), juce::String(j.password) });
+        const auto* joining = wifiStatusSince(from, [](const juce::OSCMessage& m) { return m[5].getInt32() == 1; });
+        ASSERT_NE(joining, nullptr);
+        EXPECT_EQ((*joining)[6].getString(), j.network);
+        const auto* ended = wifiStatusSince(from, [](const juce::OSCMessage& m) { return m[5].getInt32() == 0; });
+        ASSERT_NE(ended, nullptr);
+        EXPECT_GE(clock.nowMs() - sentAt, Console::wifiJoinMs) << "a join takes seconds";
+        EXPECT_EQ((*ended)[0].getInt32(), j.joins ? joinedAddress : 0);
+        EXPECT_EQ((*ended)[6].getString(), j.joins ? j.network : "");
+        EXPECT_EQ((*ended)[7].getInt32(), 1) << "Wi-Fi stays on";
+        ASSERT_TRUE(atRest());
+    }
+
+    // Left while it joins: not joined, and the join's end changes nothing.
+    const auto left = received.size();
+    send("/wifiAPs/connect", { juce::String("Studio"), juce::String("studio-pass") });
+    ASSERT_NE(wifiStatusSince(left, [](const juce::OSCMessage& m) { return m[5].getInt32() == 1; }), nullptr);
+    send("/wifiAPs/delete", { juce::String("Studio") });
+    ASSERT_NE(wifiStatusSince(left, [](const juce::OSCMessage& m) { return m[5].getInt32() == 0; }), nullptr);
+    ASSERT_TRUE(atRest());
+    const auto from = received.size();
+    refresh();
+    const auto* state = lastSince("/device/wifi/status", from);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ((*state)[0].getInt32(), 0) << "a reconnected program hears it has no network";
+    for (auto i = left; i < received.size(); ++i)
+        if (received[i].getAddressPattern().toString() == "/device/wifi/status")
+        {
+            EXPECT_EQ(received[i][0].getInt32(), 0) << "the left network's join never ended in it";
+        }
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, ItsLogsAreCollectedIntoAnArchiveBesideItsShows)
+{
+    using Console = sim::AnsweringVideoConsole;
+    const auto archive = shows.getParentDirectory().getChildFile(Console::logsArchive);
+    const auto from = received.size();
+    const auto sentAt = clock.nowMs();
+    send("/logs/prepare");
+    const auto* preparing = until("/logs/state", from);
+    ASSERT_NE(preparing, nullptr);
+    EXPECT_EQ((*preparing)[0].getInt32(), 1);
+    const juce::OSCMessage* complete = nullptr;
+    ASSERT_TRUE(testing_support::pumpUntil(
+        [&] {
+            complete = lastSince("/logs/state", from);
+            return complete != nullptr && (*complete)[0].getInt32() == 2;
+        },
+        testing_support::boundedWaitMs(10000)));
+    EXPECT_GE(clock.nowMs() - sentAt, Console::logsPreparingMs);
+    const auto listing = testing_support::outputOf({ "/usr/bin/tar", "-tzf", archive.getFullPathName().toStdString() });
+    ASSERT_TRUE(listing.has_value()) << "tar reads it";
+    EXPECT_EQ(*listing, "console.log\n");
+    ASSERT_TRUE(atRest());
+    const auto after = received.size();
+    refresh();
+    ASSERT_NE(lastSince("/logs/state", after), nullptr);
+    EXPECT_EQ((*lastSince("/logs/state", after))[0].getInt32(), 2) << "a reconnected program hears it";
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, AnEraseEmptiesItsCardInItsTimeAndAnEjectTakesTheCardOut)
+{
+    const auto usedOf = [](const juce::OSCMessage& disk) { return disk[3].getString().getLargeIntValue(); };
+    refresh();
+    const auto* before = until("/diskStatus/1/disk");
+    ASSERT_NE(before, nullptr);
+    const auto usedBefore = usedOf(*before);
+    ASSERT_TRUE(media.getChildFile("logos").createDirectory());
+    ASSERT_TRUE(media.getChildFile("logos/Badge.png").replaceWithText("not a picture"));
+
+    auto from = received.size();
+    send("/device/eraseMedia");
+    answered(from);
+    EXPECT_TRUE(inOrder(linesSince(from), { "/diskStatus/clear", "/show/mediaPath \"\" 0",
+                                            "/menuSelected \"menuFormattinguSD\"", "/mediameta" }));
+    const juce::OSCMessage* card = nullptr;
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return (card = lastSince("/diskStatus/1/disk", from)) != nullptr; },
+                                           testing_support::boundedWaitMs(10000)));
+    answered(from);
+    EXPECT_TRUE(
+        inOrder(linesSince(from), { "/show/mediaPath \"/home/rizevo/media\" 1", "/menuSelected \"\"", "/mediameta" }));
+    EXPECT_LT(usedOf(*card), usedBefore);
+    EXPECT_EQ(media.findChildFiles(juce::File::findFilesAndDirectories, false).size(), 0) << "every file and folder";
+    EXPECT_TRUE(media.isDirectory());
+    EXPECT_EQ(lastSince("/mediameta", from)->size(), 0) << "no media left to describe";
+    ASSERT_TRUE(atRest());
+
+    from = received.size();
+    send("/device/ejectMedia");
+    answered(from);
+    EXPECT_TRUE(inOrder(linesSince(from), { "/diskStatus/clear", "/show/mediaPath \"\" 0", "/mediameta" }));
+    from = received.size();
+    refresh();
+    EXPECT_EQ(lastSince("/diskStatus/1/disk", from), nullptr) << "the card stays out";
+    EXPECT_TRUE(inOrder(linesSince(from), { "/diskStatus/clear", "/show/mediaPath \"\" 0" }));
+}
+
+// The times run while it records or streams, each counted from its own
+// start and never read as none while it runs; at rest nothing is told.
+TEST_F(AnsweringVideoConsoleOnLoopback, TheTimesAreToldEverySecondOnlyWhileItRecordsOrStreams)
+{
+    const auto times = [&](std::size_t from) {
+        std::vector<std::pair<juce::String, juce::String>> told; // live, recording
+        for (auto i = from; i < received.size(); ++i)
+            if (received[i].getAddressPattern().toString() == "/show/activeTimes")
+                told.emplace_back(received[i][0].getString(), received[i][1].getString());
+        return told;
+    };
+    const auto tellsUntil = [&](std::size_t from, std::size_t count) {
+        return testing_support::pumpUntil([&] { return times(from).size() >= count; },
+                                          testing_support::boundedWaitMs(10000));
+    };
+    refresh();
+    ASSERT_TRUE(atRest());
+    EXPECT_TRUE(times(0).empty()) << "told at rest";
+
+    // Where the console reported address with value, since from.
+    const auto echoOf = [&](const char* address, int value, std::size_t from) {
+        std::optional<std::size_t> at;
+        if (!testing_support::pumpUntil(
+                [&] {
+                    for (auto i = from; i < received.size() && !at; ++i)
+                        if (received[i].getAddressPattern().toString() == address && received[i][0].getInt32() == value)
+                            at = i;
+                    return at.has_value();
+                },
+                testing_support::boundedWaitMs(10000)))
+            return std::optional<std::size_t>();
+        return at;
+    };
+    // Each tell counts from the start at least the seconds of the ticks
+    // before it, and no more than have passed on the console's clock.
+    auto from = received.size();
+    const auto recordingFrom = clock.nowMs();
+    send("/show/record", { 1 });
+    ASSERT_TRUE(tellsUntil(from, 3));
+    auto told = times(from);
+    for (std::size_t k = 0; k < told.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(told[k].first, "00:00:00") << "not streaming";
+        EXPECT_GE(told[k].second, "00:00:0" + std::to_string(std::min<std::size_t>(k + 1, 9)));
+    }
+    const auto upTo = [&](std::int64_t since) {
+        char text[32];
+        std::snprintf(text, sizeof text, "00:00:%02lld", static_cast<long long>((clock.nowMs() - since) / 1000));
+        return juce::String(text);
+    };
+    EXPECT_LE(told.back().second, upTo(recordingFrom));
+
+    from = received.size();
+    const auto streamingFrom = clock.nowMs();
+    send("/show/live", { 1 });
+    const auto streaming = echoOf("/show/live", 1, from);
+    ASSERT_TRUE(streaming.has_value());
+    ASSERT_TRUE(tellsUntil(*streaming, 2));
+    told = times(*streaming);
+    EXPECT_NE(told.front().first, "00:00:00") << "streaming, just begun";
+    EXPECT_LE(told.back().first, upTo(streamingFrom));
+    EXPECT_GT(told.back().second, told.back().first) << "recording began first";
+
+    from = received.size();
+    send("/show/record", { 0 });
+    const auto recordStopped = echoOf("/show/record", 0, from);
+    ASSERT_TRUE(recordStopped.has_value());
+    ASSERT_TRUE(tellsUntil(*recordStopped, 1));
+    EXPECT_EQ(times(*recordStopped).front().second, "00:00:00") << "streaming goes on";
+    send("/show/live", { 0 });
+    const auto liveStopped = echoOf("/show/live", 0, *recordStopped);
+    ASSERT_TRUE(liveStopped.has_value());
+    ASSERT_TRUE(atRest());
+    answered(received.size());
+    EXPECT_TRUE(times(*liveStopped).empty()) << "told once neither ran";
+}
+
+// What the show holds goes into its file and comes back with it: each
+// setting stands in the show as a show file has it, the file follows each
+// change, and the show out of its box, then the file loaded again, give it
+// back.
+TEST_F(AnsweringVideoConsoleOnLoopback, EveryShowSettingIsKeptInItsShowFileAndComesBackWithIt)
+{
+    const struct
+    {
+        const char* address;
+        juce::var value;
+        const char* attribute;
+        const char* kept;
+    } settings[] = {
+        { "/show/hdmiOut/1", "camera2", "hdmi1_out", "camera2" },
+        { "/show/hdmiOut/2", "off", "hdmi2_out", "off" },
+        { "/show/usbOut/1", "preview", "usb1_uvc_out", "preview" },
+        { "/show/frameRate", 25, "frameRate", "25" },
+        { "/show/FtbEnable", 0, "FtbEnable", "false" },
+        { "/show/transition", "wipe", "transition", "wipe" },
+        { "/show/transition_data", "box_tl", "transition_data", "box_tl" },
+        { "/show/invert_wipe", 1, "invert_wipe", "true" },
+        { "/show/transition_time", "750", "transition_time", "750" },
+        { "/show/switchingMode", "instant", "switching_mode", "instant" },
+        { "/show/logoFile", "Badge.png", "logoFile", "Badge.png" },
+        { "/show/logoEnable", 1, "logoEnable", "true" },
+        { "/show/logoPosition", 1, "logoPosition", "topRight" },
+        { "/audio_settings/fixed_level", 1, "monitor_level", "fixed" },
+    };
+    for (const auto& s : settings)
+    {
+        const auto from = received.size();
+        ASSERT_NO_FATAL_FAILURE(sendMessage(s.address, { s.value }));
+        ASSERT_NE(until(s.address, from), nullptr) << s.address << " reported back";
+    }
+    send("/show/OverlayFiles/3", { juce::String("Logo.png"), juce::String("Logo"), juce::String("mediaFile") });
+    ASSERT_NE(until("/show/OverlayFiles/3/name"), nullptr);
+    const auto check = [&](const juce::XmlElement& show, const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& s : settings)
+            EXPECT_EQ(show.getStringAttribute(s.attribute), s.kept) << s.attribute;
+        const auto* overlay = show.getChildByName("OverlayFiles")->getChildElement(2);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->getStringAttribute("file_path"), "Logo.png");
+    };
+    // In its file once it has taken them, before any export asks.
+    const auto file = shows.getChildFile("Default Show.lmrx");
+    answered(received.size());
+    auto saved = juce::parseXML(file);
+    ASSERT_NE(saved, nullptr);
+    check(*saved, "in its show file");
+    const auto exported = file.loadFileAsString();
+
+    // The show out of its box: its outputs as they came.
+    auto from = received.size();
+    send("/show/loaddefault");
+    auto show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getStringAttribute("usb1_uvc_out"), "program");
+    EXPECT_EQ(show->getStringAttribute("logoFile"), "");
+    EXPECT_NE(until("/show/OverlayFiles/3/file_path", from), nullptr);
+    EXPECT_EQ((*lastSince("/show/OverlayFiles/3/file_path", from))[0].getString(), "");
+
+    // The exported file put back, as an import does, and loaded.
+    ASSERT_TRUE(file.replaceWithText(exported));
+    from = received.size();
+    send("/show/load", { juce::String(), juce::String("Default Show.lmrx") });
+    show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    check(*show, "in the show reported after the load");
+    const auto* overlay = until("/show/OverlayFiles/3/file_path", from);
+    ASSERT_NE(overlay, nullptr) << "the overlays told, which the document does not carry for the program";
+    EXPECT_EQ((*lastSince("/show/OverlayFiles/3/file_path", from))[0].getString(), "Logo.png");
 }
 
 TEST(FileServiceChanges, EachLineOfTheServersLogTellsTheChangeInAUsersWords)

@@ -40,6 +40,24 @@ TEST(SimulatedDesk, EveryShortNameIsOneWordOfLettersDigitsAndHyphensAndNamesOneU
     EXPECT_EQ(sim::findSimulatedUnit("Karst-Mini"), nullptr) << "names are exact";
 }
 
+// A person at the demo learns there which network its video console joins
+// and with which password.
+TEST(SimulatedDesk, TheVideoConsolesLineNamesItsWifiNetworksAndThePasswordTheyTake)
+{
+    const auto* stage = sim::findSimulatedUnit("stage");
+    ASSERT_NE(stage, nullptr);
+    const std::string shows = stage->shows;
+    for (const auto& n : sim::AnsweringVideoConsole::wifiNetworks())
+    {
+        SCOPED_TRACE(n.name);
+        EXPECT_NE(shows.find("\"" + std::string(n.name) + "\""), std::string::npos) << shows;
+        if (*n.password != '\0')
+        {
+            EXPECT_NE(shows.find("password " + std::string(n.password)), std::string::npos) << shows;
+        }
+    }
+}
+
 TEST(SimulatedDesk, ACommandLineChoosesUnitsInItsOrderOrIsRefusedWithTheKnownNames)
 {
     struct Case

@@ -80,14 +80,19 @@ juce::File makeFolder(std::string& why)
 }
 
 // The run's own settings name a calling portal, so that the consoles'
-// hosting views show their join address and its QR code. Nothing asks it
-// anything: the demo's network is loopback only. After XDG_CONFIG_HOME is set.
-void nameCallingPortal()
+// hosting views show their join address and its QR code (nothing asks it
+// anything: the demo's network is loopback only), and the video console's
+// reset code, so that its reset is sent. After XDG_CONFIG_HOME is set.
+void writeRunSettings()
 {
     juce::XmlElement settings("PROPERTIES");
-    auto* value = settings.createNewChildElement("VALUE");
-    value->setAttribute("name", SettingsKeys::callingPortalHost);
-    value->setAttribute("val", "portal.example");
+    const auto set = [&](const char* name, const juce::String& v) {
+        auto* value = settings.createNewChildElement("VALUE");
+        value->setAttribute("name", name);
+        value->setAttribute("val", v);
+    };
+    set(SettingsKeys::callingPortalHost, "portal.example");
+    set(SettingsKeys::lumaraFactoryResetCode, juce::String(sim::AnsweringVideoConsole::Options().factoryResetCode));
     const auto file = ApplicationSettings::defaultFile();
     if (!file.getParentDirectory().createDirectory() || !settings.writeTo(file))
         std::fprintf(stderr, "orvane-demo: cannot write %s\n", file.getFullPathName().toRawUTF8());
@@ -179,7 +184,7 @@ int main(int argc, char* argv[])
             }
         ::setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
-        nameCallingPortal();
+        writeRunSettings();
         demoSay("folder " + options.folder.getFullPathName().toStdString());
     }
 

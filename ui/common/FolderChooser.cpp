@@ -86,6 +86,13 @@ struct BrowserParts
 // manager deletes it, which frees it twice when the program ends with the box
 // open. Here the field takes a typed path in every case and the window is the
 // modal manager's to delete.
+//
+// It is worked by keys as any chooser of the desktop: the field has the
+// focus from the start, and one Return answers what it names. The browser's
+// own Return entered a folder without answering (in a folder chooser every
+// later Return too), took two for a whole path to a file, and in a chooser
+// of files left an entered folder's name in the field for the next name to
+// be appended to.
 class ChooserWindow final : private BrowserParts, public juce::FileChooserDialogBox
 {
 public:
@@ -106,8 +113,12 @@ public:
             if (auto* b = dynamic_cast<juce::TextButton*>(c);
                 b != nullptr && b->getButtonText() == browser.getActionVerb())
                 openButton = b;
-        if (several && field != nullptr)
-            field->setReadOnly(false);
+        if (field != nullptr)
+        {
+            if (several)
+                field->setReadOnly(false);
+            field->onReturnKey = [this] { returnPressed(); };
+        }
         selectionChanged();
     }
 
@@ -147,6 +158,32 @@ private:
     {
         if (openButton != nullptr)
             openButton->setEnabled(!chosen().isEmpty());
+    }
+
+    // In the browser's place: what the field names answers at once; a folder
+    // it names in a chooser of files is entered, the field emptied for the
+    // next name.
+    void returnPressed()
+    {
+        if (!chosen().isEmpty())
+        {
+            exitModalState(1);
+            return;
+        }
+        const auto typed = field->getText().trim();
+        if (const auto folder = browser.getRoot().getChildFile(typed); typed.isNotEmpty() && folder.isDirectory())
+        {
+            browser.setRoot(folder);
+            field->clear();
+        }
+    }
+
+    // Keys typed as soon as the window shows go to its field: the window
+    // itself takes the focus when the window manager hands it over.
+    void focusGained(FocusChangeType) override
+    {
+        if (field != nullptr && field->isShowing())
+            field->grabKeyboardFocus();
     }
 
     const bool several;

@@ -679,12 +679,14 @@ TEST(RecordingDate, UserLocaleAndSystemZone)
 }
 
 // A scan formats one date a recording through a formatter it keeps; each
-// text is FormatRecordingDate's for that time, locale and zone.
+// text is FormatRecordingDate's for that time, locale and zone, also in a
+// run of times in one second, across a minute's end and either side of
+// 1970.
 TEST(RecordingDate, AKeptFormatterGivesEachTextAsFormattedAlone)
 {
-    const std::int64_t times[] = {
-        1714989600000, 1714989659999, 1711846799000, 1711846800000, -86400001, 0, 4102444800123, -1
-    };
+    const std::int64_t times[] = { 1714989600000, 1714989600999, 1714989659999, 1714989660000, 1711846799000,
+                                   1711846800000, -86400001,     0,             -1,            -999,
+                                   0,             4102444800123, 4102444800123, -1 };
     struct Case
     {
         bool withTime, fullDate;

@@ -1,6 +1,6 @@
 // The fake video console's OSC port against a plain socket and oscpack: what
-// it decodes and counts, the bytes it sends, its faults and its one peer at a
-// time.
+// it decodes and counts, the bytes it sends, its faults and the peers it
+// takes at once.
 #include "tools/FakeVideoConsole.h"
 
 #include "common/Clock.h"
@@ -396,6 +396,45 @@ TEST_F(FakeVideoConsoleTest, TakesOnePeerAtATime)
     EXPECT_EQ(fake.peersAccepted(), 2u);
     EXPECT_EQ(fake.peersEndedMidFrame(), 1u);
     EXPECT_EQ(fake.messages().front().address, "/second");
+}
+
+// As a console takes the program's device link and its firmware updater's:
+// both are served, each heard, each sent what the fake sends; a third waits
+// until one of them ends.
+TEST(FakeVideoConsolePeers, ServesAsManyPeersAtOnceAsItsOptionsSay)
+{
+    FakeVideoConsole::Options options;
+    options.peers = 2;
+    FakeVideoConsole two("127.0.0.7", options);
+    ASSERT_TRUE(two.listening());
+    const auto wait = testing_support::boundedWaitMs(2000);
+    auto first = std::make_unique<Client>("127.0.0.7");
+    Client second("127.0.0.7");
+    ASSERT_TRUE(first->connected(wait));
+    ASSERT_TRUE(second.connected(wait));
+    ASSERT_TRUE(two.waitFor([&] { return two.peersAccepted() == 2; }, wait));
+    Client third("127.0.0.7");
+    ASSERT_TRUE(third.connected(wait)); // the kernel's queue takes it
+    ASSERT_TRUE(third.send(FakeVideoConsole::frame(FakeVideoConsole::encode({ "/third", {} }))));
+    ASSERT_TRUE(first->send(FakeVideoConsole::frame(FakeVideoConsole::encode({ "/first", {} }))));
+    ASSERT_TRUE(second.send(FakeVideoConsole::frame(FakeVideoConsole::encode({ "/second", {} }))));
+    ASSERT_TRUE(two.waitFor([&] { return two.messageCount() == 2; }, wait));
+    EXPECT_EQ(two.peersAccepted(), 2u);
+
+    const auto sent = FakeVideoConsole::frame(FakeVideoConsole::encode({ "/toAll", {} }));
+    ASSERT_TRUE(two.sendMessage({ "/toAll", {} }));
+    EXPECT_EQ(first->read(sent.size(), wait), sent);
+    EXPECT_EQ(second.read(sent.size(), wait), sent);
+
+    first->close();
+    ASSERT_TRUE(two.waitFor([&] { return two.messageCount() == 3; }, wait));
+    EXPECT_EQ(two.peersAccepted(), 3u);
+    EXPECT_EQ(two.messages().back().address, "/third");
+    EXPECT_TRUE(two.hasPeer());
+    ASSERT_TRUE(two.closePeer(wait));
+    EXPECT_EQ(second.endOfStream(wait), 0);
+    EXPECT_EQ(third.endOfStream(wait), 0);
+    EXPECT_EQ(two.peersEnded(), 3u);
 }
 
 TEST_F(FakeVideoConsoleTest, WaitForGivesUpAtItsDeadline)

@@ -213,12 +213,12 @@ TEST(LinuxAudioSystemUdev, FollowsSoundDevicesOfTheTestbed)
     const std::string toStderr = ":log_path=stderr";
     auto child = testing_support::TestProcess::start(
         { self, "--gtest_also_run_disabled_tests", "--gtest_filter=AudioUdevChild.*" },
-        { std::string("LD_PRELOAD=libumockdev-preload.so.0") + (preload != nullptr ? std::string(":") + preload : ""),
-          // umockdev's library goes first, ahead of a sanitizer's.
+        { std::string("LD_PRELOAD=" ORVANE_UMOCKDEV_PRELOAD) + (preload != nullptr ? std::string(":") + preload : ""),
+          // umockdev's library goes ahead of AddressSanitizer's.
           std::string("ASAN_OPTIONS=verify_asan_link_order=0") + (asan != nullptr ? std::string(":") + asan : "")
               + toStderr,
           std::string("UBSAN_OPTIONS=") + (ubsan != nullptr ? ubsan : "") + toStderr,
-          // The test bed's own libudev calls run beside the monitor thread's.
+          // The test bed's own races (its GLib worker's) are left out.
           std::string("TSAN_OPTIONS=suppressions=") + testing_support::sourceRoot()
               + "/tests/platform/tsan-umockdev.supp" + (tsan != nullptr ? std::string(":") + tsan : "") + toStderr });
     ASSERT_TRUE(child);

@@ -367,6 +367,43 @@ TEST_F(HttpsFetcherTest, ADownloadWritesExactlyTheServedBytes)
     }
 }
 
+// The program's one fetcher serves start-up's manifests, the video consoles'
+// manifests and the firmware downloads, each on a thread of its own: a
+// fresh fetcher's first transfers (and the TLS set-up they bring) start
+// side by side, and every answer is its own request's.
+TEST_F(HttpsFetcherTest, OneFetcherServesGetsAndDownloadsOnSeveralThreadsAtOnce)
+{
+    LinuxHttpsFetcher fetcher(trusting());
+    constexpr int threads = 4, rounds = 3;
+    std::atomic<int> ready { 0 };
+    std::vector<std::string> failures(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < threads)
+                std::this_thread::yield();
+            for (int round = 0; round < rounds && failures[std::size_t(t)].empty(); ++round)
+            {
+                if (t % 2 == 0)
+                {
+                    const auto r = fetcher.get(url(std::string("/") + smallPath));
+                    if (!r.isOk() || r.body != archiveBytes().substr(0, 40000))
+                        failures[std::size_t(t)] = "get: " + (r.isOk() ? "another body" : r.error);
+                    continue;
+                }
+                TargetFile target(server->workFile("concurrent-" + std::to_string(t)));
+                const auto r = fetcher.download(url(std::string("/") + archivePath), target.fd);
+                if (!r.isOk() || target.contents() != archiveBytes())
+                    failures[std::size_t(t)] = "download: " + (r.isOk() ? "another file" : r.error);
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(failures[std::size_t(t)], "") << "thread " << t;
+}
+
 TEST_F(HttpsFetcherTest, ProgressRisesWhileDataArrives)
 {
     LinuxHttpsFetcher fetcher(trusting());

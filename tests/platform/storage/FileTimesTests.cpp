@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using testing_support::TempFolder;
@@ -61,6 +62,14 @@ TEST(FileTimes, CreationIsTheBirthTimeThatStatReportsAndTouchMDoesNotMoveIt)
     // A link is followed to the file.
     ASSERT_EQ(::symlink(path.c_str(), temp.file("link").c_str()), 0);
     EXPECT_EQ(storage::statxCreationTimeMs(temp.file("link")), birth);
+
+    // The file open, whatever its name says now.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_EQ(storage::statxCreationTimeMs(fd), birth);
+    EXPECT_EQ(storage::systemFileTimes().openCreationTimeMs(fd, path), birth);
+    ::close(fd);
 }
 
 TEST(FileTimes, AMissingFileHasNoTime)
@@ -69,6 +78,7 @@ TEST(FileTimes, AMissingFileHasNoTime)
     EXPECT_EQ(storage::statxCreationTimeMs(temp.file("none")), std::nullopt);
     EXPECT_EQ(storage::statxCreationTimeMs(""), std::nullopt);
     EXPECT_EQ(storage::statxCreationTimeMs(std::string("a\0b", 3)), std::nullopt);
+    EXPECT_EQ(storage::statxCreationTimeMs(-1), std::nullopt);
 }
 
 TEST(FileTimes, TheFakeAnswersWhatWasSetAndItsFallbackOtherwise)
@@ -78,4 +88,5 @@ TEST(FileTimes, TheFakeAnswersWhatWasSetAndItsFallbackOtherwise)
     EXPECT_EQ(times.creationTimeMs("/a"), 1714989600000);
     EXPECT_EQ(times.creationTimeMs("/b"), 5);
     EXPECT_EQ(storage::FakeFileTimes().creationTimeMs("/b"), std::nullopt);
+    EXPECT_EQ(times.openCreationTimeMs(-1, "/a"), 1714989600000) << "by the path it was opened under";
 }

@@ -1,8 +1,10 @@
 // The program's own chooser window on the virtual display under its window
 // manager, worked with the display's pointer and keyboard: a path typed into
 // its file field is what it answers with, for a folder, a file and several
-// files; files picked in its list still answer together; the program ending
-// while it is open deletes it once.
+// files; worked by the keyboard alone it answers a whole path, a name, a
+// folder's name and then a file's, each with one Return; files picked in its
+// list still answer together; the program ending while it is open deletes it
+// once.
 #include "ui/common/FolderChooser.h"
 
 #include "platform/desktop/X11QueuedEvents.h"
@@ -44,7 +46,8 @@ protected:
         // As the program does: events a round trip left in Xlib's queue reach the loop.
         takeEveryQueuedX11Event();
         juce::File(juce::String(scratch.file("shows"))).createDirectory();
-        for (const auto* name : { "a.mp4", "b.png", "c.mp4" })
+        juce::File(juce::String(scratch.file("up"))).createDirectory();
+        for (const auto* name : { "a.mp4", "b.png", "c.mp4", "up/tiny.png" })
             juce::File(juce::String(scratch.file(name))).replaceWithText("x");
     }
     juce::File in(const std::string& name) const { return juce::File(juce::String(scratch.file(name))); }
@@ -111,6 +114,58 @@ TEST_F(ChooserWindowOnScreen, APathTypedOnTheKeyboardIsTheAnswerOfEveryKindOfQue
     }
 }
 
+// As on any chooser of the desktop, without the pointer: the window opens
+// with its file field focused, a whole path or a name and one Return answer,
+// a folder's name and Return enter it and leave the field for the next name,
+// and in a folder chooser a folder path and Return answer that folder.
+TEST_F(ChooserWindowOnScreen, KeysAloneAnswerEveryKindOfQuestion)
+{
+    const auto scratchPath = in("shows").getParentDirectory().getFullPathName();
+    struct Case
+    {
+        const char* name;
+        Question question;
+        bool startInScratch;             // else two folders above it
+        std::vector<juce::String> steps; // "$" stands for the scratch folder's path
+        const char* answer;              // under the scratch folder; "." the folder itself
+    };
+    const Case cases[] = {
+        { "a file's whole path", Question::file, false, { "$/c.mp4" }, "c.mp4" },
+        { "a file's name", Question::file, true, { "b.png" }, "b.png" },
+        { "a folder's name, then a file's", Question::file, true, { "up", "tiny.png" }, "up/tiny.png" },
+        { "a file's whole path among several", Question::files, false, { "$/c.mp4" }, "c.mp4" },
+        { "a file's name among several", Question::files, true, { "a.mp4" }, "a.mp4" },
+        { "a folder's name, then a file's, among several", Question::files, true, { "up", "tiny.png" }, "up/tiny.png" },
+        { "a folder's whole path", Question::folder, false, { "$/shows" }, "shows" },
+        { "a folder's name", Question::folder, true, { "shows" }, "shows" },
+        { "the folder shown", Question::folder, true, { "" }, "." },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A case that fails leaves the next a window of its own.
+        const testing_support::ClosesLeftChooserWindow closer;
+        const auto start = c.startInScratch
+                               ? in("shows").getParentDirectory()
+                               : in("shows").getParentDirectory().getParentDirectory().getParentDirectory();
+        ask(c.question, start);
+        auto* window = testing_support::awaitChooserWindow();
+        ASSERT_NE(window, nullptr);
+        std::vector<juce::String> steps;
+        for (const auto& step : c.steps)
+            steps.push_back(step.replace("$", scratchPath));
+        const auto answered = testing_support::answerByKeys(*window, steps,
+                                                            "chooser-keys-" + juce::String(++n) + ".png");
+        EXPECT_TRUE(answered);
+        if (!answered)
+            continue;
+        ASSERT_TRUE(pumpUntil([&] { return chosen.answered; }));
+        const auto expected = juce::String(c.answer) == "." ? in("shows").getParentDirectory() : in(c.answer);
+        EXPECT_EQ(chosen.files, juce::Array<juce::File>(expected));
+    }
+}
+
 TEST_F(ChooserWindowOnScreen, FilesPickedInTheListAnswerTogetherInTheListsOrder)
 {
     ask(Question::files, in("shows").getParentDirectory());
@@ -122,8 +177,8 @@ TEST_F(ChooserWindowOnScreen, FilesPickedInTheListAnswerTogetherInTheListsOrder)
         if (auto* l = dynamic_cast<juce::ListBox*>(c))
             list = l;
     ASSERT_NE(list, nullptr);
-    // By name: a.mp4, b.png, c.mp4, shows.
-    ASSERT_TRUE(pumpUntil([&] { return list->getModel() != nullptr && list->getModel()->getNumRows() == 4; }));
+    // By name: a.mp4, b.png, c.mp4, shows, up.
+    ASSERT_TRUE(pumpUntil([&] { return list->getModel() != nullptr && list->getModel()->getNumRows() == 5; }));
     const auto rowCentre = [&](int row) {
         return list->localPointToGlobal(list->getRowPosition(row, true).getCentre());
     };

@@ -284,7 +284,7 @@ void LumaraAutoSwitching::OnTargetChanged(UID uid)
         return; // keeps what it shows, follows nothing
     auto& info = GetLumaraInfo(session, uid);
     auto& as = info.autoSwitching;
-    chain(as.min_hold, minHoldToggle->value, &minHoldConnections);
+    chainCopy(as.min_hold, minHoldToggle->value, minHoldConnections);
     for (auto& item : as.items)
     {
         enabledConnections.emplace_back(item.enabled.changed.connect([this](bool) { UpdateEnabled(); }));

@@ -192,7 +192,7 @@ void CompositionDisplay::OnCurrentLayerChanged(int layer)
     else
     {
         auto& slot = scene.layers[std::size_t(layer)];
-        chain(slot.transform, editor.transform, &editorConnections);
+        chainCopy(slot.transform, editor.transform, editorConnections);
         editorConnections.emplace_back(
             editor.isEditing.changed.connect([&slot](bool editing) { slot.transform_hold.set(editing); }));
     }

@@ -272,7 +272,7 @@ void CompositionPanel::BordersPanel::OnShownChanged(bool isShown)
     toggleLinks.clear();
     if (!isShown)
         return;
-    chain(scene.border_enable, enableToggle->state, &toggleLinks);
+    chainCopy(scene.border_enable, enableToggle->state, toggleLinks);
     enableLink = scene.border_enable.changed.connect([this](bool e) { OnBordersEnabledChanged(e); });
     OnBordersEnabledChanged(scene.border_enable.get());
 }

@@ -100,7 +100,7 @@ void KeyingDisplay::Update()
         editor->isShown.set(false);
         return;
     }
-    chain(selection.transform, editor->transform, &connections);
+    chainCopy(selection.transform, editor->transform, connections);
     connections.push_back(
         editor->transform.changed.connect([this](const LumaraValues::TransformInfo&) { TransformToMask(); }));
     connections.push_back(editor->isEditing.changed.connect([this](bool editing) {

@@ -407,7 +407,7 @@ void SourcePanel::OnTargetSourceChanged(SourceType source)
                     r.usbUpdateRequired.changed.connect([this](bool b) { OnUsbHostUpdateRequiredChanged(b); }));
                 bindings.push_back(r.usbPad.changed.connect([this](bool b) { OnUsbHostPadChanged(b); }));
                 bindings.push_back(r.usbHfBoost.changed.connect([this](bool b) { OnUsbHostHfBoostChanged(b); }));
-                chain(r.usbHpf, hpfPanel->value, &bindings);
+                chainCopy(r.usbHpf, hpfPanel->value, bindings);
                 OnUsbHostPidChanged(r.usbPid.get());
                 updateOverlay->setVisible(r.usbUpdateRequired.get());
                 padToggle->setToggleState(r.usbPad.get(), juce::dontSendNotification);

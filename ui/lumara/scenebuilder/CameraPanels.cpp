@@ -165,11 +165,11 @@ void PTZPanel::OnShownChanged(bool now)
         auto& ptz = ndiSource.ptz;
         for (auto& d : ptz.directions)
             connections.push_back(d.changed.connect([this](bool) { repaint(); }));
-        chain(ndiSource.ptz_enabled, enableToggle->state, &connections);
-        chain(ptz.auto_focus, autoFocusToggle->state, &connections);
-        chain(ptz.focus, focusSlider->value, &connections);
-        chain(ptz.zoom_speed, zoomSpeedSlider->value, &connections);
-        chain(ptz.pan_tilt_speed, panTiltSpeedSlider->value, &connections);
+        chainCopy(ndiSource.ptz_enabled, enableToggle->state, connections);
+        chainCopy(ptz.auto_focus, autoFocusToggle->state, connections);
+        chainCopy(ptz.focus, focusSlider->value, connections);
+        chainCopy(ptz.zoom_speed, zoomSpeedSlider->value, connections);
+        chainCopy(ptz.pan_tilt_speed, panTiltSpeedSlider->value, connections);
         connections.push_back(ndiSource.ptz_enabled.changed.connect([this](bool on) { OnPtzEnabledChanged(on); }));
         connections.push_back(ptz.auto_focus.changed.connect([this](bool on) { OnAutoFocusChanged(on); }));
         connections.push_back(ptz.last_known_preset.changed.connect([this](int i) { OnLastKnownPresetChanged(i); }));
@@ -390,12 +390,12 @@ void CameraPanel::OnShownChanged(bool now)
     if (now)
     {
         auto& ptz = ndiSource.ptz;
-        chain(ptz.exposure_auto, autoExposureToggle->state, &connections);
-        chain(ptz.exposure_iris, irisSlider->value, &connections);
-        chain(ptz.exposure_gain, gainSlider->value, &connections);
-        chain(ptz.exposure_shutter_speed, shutterSpeedSlider->value, &connections);
-        chain(ptz.wb_blue, blueSlider->value, &connections);
-        chain(ptz.wb_red, redSlider->value, &connections);
+        chainCopy(ptz.exposure_auto, autoExposureToggle->state, connections);
+        chainCopy(ptz.exposure_iris, irisSlider->value, connections);
+        chainCopy(ptz.exposure_gain, gainSlider->value, connections);
+        chainCopy(ptz.exposure_shutter_speed, shutterSpeedSlider->value, connections);
+        chainCopy(ptz.wb_blue, blueSlider->value, connections);
+        chainCopy(ptz.wb_red, redSlider->value, connections);
         connections.push_back(ptz.exposure_auto.changed.connect([this](bool on) { OnAutoExposureChanged(on); }));
         connections.push_back(ptz.wb_mode.changed.connect(
             [this](LumaraInfo::NDIPtzInfo::WBModeType mode) { OnWhiteBalanceModeChanged(mode); }));

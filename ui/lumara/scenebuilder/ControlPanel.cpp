@@ -442,24 +442,24 @@ void ControlPanel::UpdateTitle()
         if (sceneChosen)
         {
             fallback.set("SCENE " + slotLetters()[p]);
-            chain(sceneWithLayer.scene.name, nameEditor->name, &connections);
+            chainCopy(sceneWithLayer.scene.name, nameEditor->name, connections);
         }
         else if (mediaChosen)
         {
             if (isSlot(p + mediaCodeOffset))
                 fallback.set("MEDIA " + slotLetters()[p + mediaCodeOffset]);
-            chain(mediaSceneWithIndex.mediaScene.name, nameEditor->name, &connections);
+            chainCopy(mediaSceneWithIndex.mediaScene.name, nameEditor->name, connections);
         }
         else if (overlayChosen)
         {
             if (isSlot(p + overlayCodeOffset))
                 fallback.set("OVERLAY " + slotLetters()[p + overlayCodeOffset]);
-            chain(overlaySceneWithIndex.overlay.name, nameEditor->name, &connections);
+            chainCopy(overlaySceneWithIndex.overlay.name, nameEditor->name, connections);
         }
         else
         {
             fallback.set("CAM-" + inputDigits()[p - firstInputCode]);
-            chain(videoSourceWithTransform.videoSource.name, nameEditor->name, &connections);
+            chainCopy(videoSourceWithTransform.videoSource.name, nameEditor->name, connections);
         }
     }
 

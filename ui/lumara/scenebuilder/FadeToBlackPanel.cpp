@@ -67,7 +67,7 @@ void FadeToBlackPanel::Link(BaseSessionInfo::UID uid)
 {
     connections.clear();
     if (!uid.isNone())
-        chain(GetLumaraInfo(session, uid).FtbEnable, ftbToggle->state, &connections);
+        chainCopy(GetLumaraInfo(session, uid).FtbEnable, ftbToggle->state, connections);
 }
 
 void FadeToBlackPanel::resized()

@@ -242,7 +242,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     }));
 
     videoPanel->shown.set(true);
-    chain(lastMediaPath, mediaLibrary->lastMediaFolder, &ownLinks);
+    chainCopy(lastMediaPath, mediaLibrary->lastMediaFolder, ownLinks);
     mediaLibrary->uid.set(target.get());
     ownLinks.emplace_back(target.changed.connect([this](BaseSessionInfo::UID uid) { mediaLibrary->uid.set(uid); }));
     setSize(defaultWidth, defaultHeight);

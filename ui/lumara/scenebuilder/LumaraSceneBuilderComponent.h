@@ -70,6 +70,7 @@ public:
 
     // For the children and the tests.
     SceneEditSelection& selection() { return *edit; }
+    LumaraShowButton& show() { return *showButton; }
     PadsPanel& pads() { return *padsPanel; }
     ControlPanel& inspector() { return *controlPanel; }
     MediaLibraryPanel& library() { return *mediaLibrary; }

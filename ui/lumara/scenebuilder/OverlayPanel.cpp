@@ -461,7 +461,7 @@ void OverlayDisplay::Update()
     if (adjusting)
     {
         auto& overlay = overlaySceneWithIndex.overlay;
-        chain(overlay.transform, transformEditor->transform, &connections);
+        chainCopy(overlay.transform, transformEditor->transform, connections);
         connections.push_back(
             transformEditor->isEditing.changed.connect([&overlay](bool held) { overlay.transform_hold.set(held); }));
     }

@@ -330,9 +330,9 @@ void TransitionsPanel::OnTargetChanged(BaseSessionInfo::UID uid)
     connections.emplace_back(m.type.changed.connect([this](Type) { UpdateTransitionIcon(); }));
     connections.emplace_back(m.transition_data.changed.connect([this](Sub) { UpdateTransitionIcon(); }));
     connections.emplace_back(m.invert_wipe.changed.connect([this](bool) { UpdateTransitionIcon(); }));
-    chain(m.type, typeSelector->type, &connections);
-    chain(m.transition_data, typeSelector->subType, &connections);
-    chain(m.invert_wipe, typeSelector->invertWipe, &connections);
+    chainCopy(m.type, typeSelector->type, connections);
+    chainCopy(m.transition_data, typeSelector->subType, connections);
+    chainCopy(m.invert_wipe, typeSelector->invertWipe, connections);
     OnTransitionTimeChanged(m.transition_time.get());
     UpdateTransitionIcon();
 }

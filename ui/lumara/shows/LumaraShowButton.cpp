@@ -87,7 +87,7 @@ void LumaraShowButton::OnTargetChanged(BaseSessionInfo::UID uid)
     if (uid == BaseSessionInfo::UID())
         return;
     auto& model = GetLumaraInfo(session, uid);
-    chain(model.showName, nameEditor->name, &modelConnections);
+    chainCopy(model.showName, nameEditor->name, modelConnections);
     modelConnections.emplace_back(
         model.showName.changed.connect([this](const juce::String& name) { OnShowNameChanged(name); }));
     for (auto* member : { &model.record, &model.live, &model.showFlag })

@@ -180,7 +180,7 @@ void LumaraShowComponent::OnTargetChanged(BaseSessionInfo::UID uid)
     if (uid == BaseSessionInfo::UID())
         return;
     auto& model = GetLumaraInfo(session, uid);
-    chain(model.showName, nameEditor->name, &modelConnections);
+    chainCopy(model.showName, nameEditor->name, modelConnections);
     modelConnections.emplace_back(model.logo.logoEnable.changed.connect(
         [this](bool on) { displayToggle.setToggleState(on, juce::dontSendNotification); }));
     modelConnections.emplace_back(model.logo.logoPosition.changed.connect([this](LumaraEnums::LogoJustification p) {

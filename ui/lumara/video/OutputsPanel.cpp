@@ -79,10 +79,10 @@ void OutputsPage::OnTargetChanged(UID uid)
         return;
     auto& info = GetLumaraInfo(session, uid);
     for (size_t i = 0; i < rows.size(); ++i)
-        chain(videoOutputRows[i].member(info), rows[i]->outputType, &connections);
+        chainCopy(videoOutputRows[i].member(info), rows[i]->outputType, connections);
     for (size_t k = 0; k < VideoOutputItem::maxCameras && k < info.videoSources.size(); ++k)
         for (auto& row : rows)
-            chain(info.videoSources[k].name, row->cameraNames[k], &connections);
+            chainCopy(info.videoSources[k].name, row->cameraNames[k], connections);
     connections.emplace_back(
         info.switchingMode.changed.connect([this](LumaraEnums::SwitchingModeType m) { OnSwitchingModeChanged(m); }));
     auto& model = session.GetDevice(uid).lumaraModel;

@@ -370,9 +370,14 @@ void Airlet2Settings::buttonClicked(juce::Button* b)
         rec.safetyChannel.set(rec.safetyChannel.get() != 0 ? 0 : 1);
     else if (b == &gainModeButton)
     {
+        // Coarse and fine take turns: the unit takes no camera output from
+        // the program, so a click landing there would spring back at the
+        // next poll. One the unit chose itself steps on to coarse.
         const int m = rec.outputGainMode.get();
-        if (m >= 0 && m <= 2)
-            rec.outputGainMode.set(WirelessDeviceTypes::OutputGainMode((m + 1) % 3));
+        if (m == WirelessDeviceTypes::gainCoarse)
+            rec.outputGainMode.set(WirelessDeviceTypes::gainFine);
+        else if (m == WirelessDeviceTypes::gainFine || m == WirelessDeviceTypes::gainPreset)
+            rec.outputGainMode.set(WirelessDeviceTypes::gainCoarse);
     }
     else if (b == &levelmateButton)
     {

@@ -16,6 +16,10 @@ struct ModeRow
     const char* svg;
     bool blue; // black drawn blue; else the drawing's own colours
     int boxWidth, boxHeight;
+    // Offered in the chooser: the unit takes no preset output from the
+    // program (a choice would spring back at the next poll), so preset is
+    // only ever shown as the unit's own.
+    bool offered;
 };
 
 const ModeRow modeRows[] = {
@@ -23,20 +27,20 @@ const ModeRow modeRows[] = {
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="10"><g fill="#000000"><rect x="0" width="2" height="10"/>
 <rect x="5" width="2" height="10"/><rect x="10" width="2" height="10"/><rect x="15" width="2" height="10"/>
 <rect x="20" width="2" height="10"/><rect x="25" width="2" height="10"/><rect x="30" width="2" height="10"/></g></svg>)",
-      true, 25, 17 },
+      true, 25, 17, true },
     { M::gainPreset, "Preset",
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="23" height="18"><rect x="0" y="4" width="16" height="12" rx="2" fill="#000000"/>
 <path d="M17 8 L23 4 L23 16 L17 12 Z" fill="#000000"/></svg>)",
-      true, 25, 17 },
+      true, 25, 17, false },
     { M::gainHeadphone, "Headphone",
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="21" height="21"><path d="M3 13 V10 A7.5 7.5 0 0 1 18 10 V13" fill="none" stroke="#ffffff" stroke-width="2"/>
 <rect x="1" y="12" width="5" height="8" rx="1.5" fill="#4681cd"/><rect x="15" y="12" width="5" height="8" rx="1.5" fill="#4681cd"/></svg>)",
-      false, 21, 20 },
+      false, 21, 20, true },
     { M::gainHeadset, "Headset",
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="24"><path d="M3 12 V9 A7 7 0 0 1 17 9 V12" fill="none" stroke="#ffffff" stroke-width="2"/>
 <rect x="1" y="11" width="4" height="7" rx="1.5" fill="#4681cd"/><rect x="15" y="11" width="4" height="7" rx="1.5" fill="#4681cd"/>
 <path d="M3 18 Q4 23 10 22" fill="none" stroke="#ffffff" stroke-width="1.5"/><circle cx="11" cy="22" r="1.6" fill="#ffffff"/></svg>)",
-      false, 21, 25 },
+      false, 21, 25, true },
 };
 
 const ModeRow* rowFor(int mode)
@@ -117,10 +121,12 @@ void VesperSettings::GainModePopover::Update()
 
     // Timecode on the output pair (TC 1, TC 5) leaves no headphone or headset.
     const int last = (routing.get() & ~4) == VesperRxTypes::routingTc1 ? M::gainPreset : M::gainHeadset;
-    for (int m = M::gainFine; m <= last; ++m)
+    for (const auto& row : modeRows)
     {
-        auto item = std::make_unique<GainModeItem>(M::OutputGainMode(m));
-        item->onClick = [this, mode = M::OutputGainMode(m)] {
+        if (!row.offered || row.mode > last)
+            continue;
+        auto item = std::make_unique<GainModeItem>(row.mode);
+        item->onClick = [this, mode = row.mode] {
             gainModeChosen(mode);
             // The row (and this lambda) may be gone once the box ends.
             if (auto* box = enclosingBox(*this))

@@ -1,6 +1,7 @@
 // The receiver's output gain modes in a call-out: one row per mode the
-// routing allows (the timecode routings on the output pair allow only manual
-// and preset), the current mode marked. A click on a row reports its mode and
+// routing allows and the program can set (the timecode routings on the
+// output pair leave manual alone; preset is the unit's own choice), the
+// current mode marked. A click on a row reports its mode and
 // closes the box. The page owns the chooser; each box only borrows it.
 // Message thread only.
 #pragma once

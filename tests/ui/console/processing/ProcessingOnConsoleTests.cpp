@@ -500,6 +500,39 @@ TEST_F(ProcessingOnConsole, MacroKnobsAndTheTabsButtonsOnTheConsole)
     setWidgetAnnouncer(nullptr);
 }
 
+// A hosted device with a high boost: its switch and the hidden equaliser
+// switch both show the hosted channel's equaliser, and a click on the boost
+// writes the console once.
+TEST_F(ProcessingOnConsole, AHighBoostClickWritesTheConsoleOnceThoughTwoSwitchesShowIt)
+{
+    startWith(true);
+    auto& e = *engine;
+    console->tree().getChildWithName(SYSTEM).setProperty(usbHostOnUsb2, 26, nullptr);
+    ASSERT_TRUE(until([&] { return e.usb2HostedProductId.get() == 26; }));
+    ManualClock clock;
+    sigslot::signal_st<> interaction;
+    Property_Base<ChannelProcessorType> type { ChannelProcessorType::None };
+    window_testing::HostWindow window(0xff2d2d2d, 364, 245);
+    ProcessingAdvancedControlsMx controls(session->GetSyncClient(), type, interaction, e.usb2HostedProductId,
+                                          e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
+                                          e.usb2MainSelected, clock);
+    controls.setBounds(10, 10, 344, 225);
+    window.addAndMakeVisible(controls);
+    ASSERT_TRUE(window.showOnDisplay());
+    auto& boost = *controls.buttons[PB::highBoost];
+    ASSERT_TRUE(boost.isVisible());
+    auto& on = e.usb2HostedProcessing.channel.eq.on;
+    const bool was = on.get();
+    settle();
+    console->clearReceivedMessages();
+    window.click(window.getLocalPoint(&boost, boost.getLocalBounds().getCentre()));
+    ASSERT_TRUE(until([&] { return on.get() != was; }));
+    settle();
+    EXPECT_EQ(console->receivedMessages().size(), 1u);
+    EXPECT_EQ(boost.selected.get(), !was);
+    EXPECT_EQ(controls.buttons[PB::equaliser]->selected.get(), !was);
+}
+
 // Hovering the processor buttons through the peer: one bubble and one
 // announcement per button reached, straight to the neighbour in one move;
 // the 33 ms check runs only while a bubble shows and hides it once the

@@ -75,10 +75,12 @@ int markedRows(const VesperSettings::GainModePopover& p)
     return n;
 }
 
-TEST(VesperGainModeChooser, OffersTheModesTheRoutingAllows)
+// Never preset: the program does not send it, so a choice of it would
+// spring back at the unit's next poll.
+TEST(VesperGainModeChooser, OffersTheModesTheRoutingAllowsAndTheProgramSends)
 {
-    const std::vector<std::string> two { "Manual", "Preset" };
-    const std::vector<std::string> four { "Manual", "Preset", "Headphone", "Headset" };
+    const std::vector<std::string> one { "Manual" };
+    const std::vector<std::string> three { "Manual", "Headphone", "Headset" };
     VesperSettings::GainModePopover chooser;
     for (int r = 0; r <= 7; ++r)
     {
@@ -86,9 +88,9 @@ TEST(VesperGainModeChooser, OffersTheModesTheRoutingAllows)
         chooser.routing.set(Routing(r));
         chooser.Update();
         const bool tcOnOutputs = r == 3 || r == 7;
-        EXPECT_EQ(rowTexts(chooser), tcOnOutputs ? two : four);
+        EXPECT_EQ(rowTexts(chooser), tcOnOutputs ? one : three);
         EXPECT_EQ(chooser.getWidth(), 126);
-        EXPECT_EQ(chooser.getHeight(), tcOnOutputs ? 78 : 156);
+        EXPECT_EQ(chooser.getHeight(), tcOnOutputs ? 39 : 117);
         for (size_t i = 0; i < chooser.items.size(); ++i)
         {
             EXPECT_EQ(chooser.items[i]->getBounds(), juce::Rectangle<int>(0, 39 * int(i), 126, 38));
@@ -103,8 +105,9 @@ TEST(VesperGainModeChooser, MarksOnlyAnOfferedCurrentMode)
     {
         int routing, mode, marked; // marked: row index, -1 none
     };
-    const Case cases[] = { { 0, 1, 0 },  { 1, 4, 3 },  { 4, 3, 2 },  { 3, 2, 1 },
-                           { 3, 4, -1 }, { 7, 3, -1 }, { 0, 7, -1 }, { 0, 0, -1 } };
+    // Preset, which only the unit chooses, marks no row.
+    const Case cases[] = { { 0, 1, 0 },  { 1, 4, 2 },  { 4, 3, 1 },  { 3, 1, 0 },  { 3, 2, -1 },
+                           { 0, 2, -1 }, { 3, 4, -1 }, { 7, 3, -1 }, { 0, 7, -1 }, { 0, 0, -1 } };
     VesperSettings::GainModePopover chooser;
     for (const auto& c : cases)
     {
@@ -200,24 +203,25 @@ TEST(VesperGainModeChooser, ACallOutClickReportsTheRowAndCloses)
                           testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(box->isAlwaysOnTop());
     EXPECT_TRUE(box->isOnDesktop());
-    EXPECT_EQ(chooser.getHeight(), 156);
+    EXPECT_EQ(chooser.getHeight(), 117);
+    EXPECT_EQ(markedRows(chooser), 0) << "the unit's own preset";
 
     // The receiver moves the mode while the box is open: the same rows, the mark moved.
     const auto* firstRow = chooser.items[0].get();
     chooser.gainMode.set(WirelessDeviceTypes::gainHeadset);
     EXPECT_EQ(chooser.items[0].get(), firstRow);
-    EXPECT_TRUE(chooser.items[3]->selected.get());
-    EXPECT_FALSE(chooser.items[1]->selected.get());
+    EXPECT_TRUE(chooser.items[2]->selected.get());
+    EXPECT_EQ(markedRows(chooser), 1);
 
     // Pressing again closes the box and opens a new one with new rows.
     chooser.Show(host.getScreenBounds().withSizeKeepingCentre(40, 40));
     juce::Component::SafePointer<juce::CallOutBox> second(chooser.getBox());
     ASSERT_TRUE(pumpUntil([&] { return box == nullptr && second != nullptr && second->isShowing(); },
                           testing_support::boundedWaitMs(10000)));
-    ASSERT_EQ(chooser.items.size(), 4u);
+    ASSERT_EQ(chooser.items.size(), 3u);
 
     // The marked row clicked through the box's peer.
-    auto* marked = chooser.items[3].get();
+    auto* marked = chooser.items[2].get();
     ASSERT_TRUE(marked->selected.get());
     auto* peer = second->getPeer();
     ASSERT_NE(peer, nullptr);
@@ -975,14 +979,14 @@ TEST_F(VesperPage, ChoosersOpenFromTheirButtonsAndAChoiceReachesTheRecord)
     ASSERT_TRUE(host.showOnDisplay());
     host.addAndMakeVisible(*page);
     auto& rx = unit(0, K::VesperRx, 140);
-    rx.routing.set(VesperRxTypes::routingTc1);
+    rx.routing.set(VesperRxTypes::routingMerged);
     show(rx);
     click(page->getGainModeButton());
     EXPECT_TRUE(page->getGainModePopover().isOpen());
-    EXPECT_EQ(page->getGainModePopover().items.size(), 2u);
+    ASSERT_EQ(page->getGainModePopover().items.size(), 3u);
     page->getGainModePopover().items[1]->triggerClick();
     ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
-    EXPECT_EQ(int(rx.outputGainMode.get()), WirelessDeviceTypes::gainPreset);
+    EXPECT_EQ(int(rx.outputGainMode.get()), WirelessDeviceTypes::gainHeadphone);
     EXPECT_TRUE(pumpUntil([&] { return !page->getGainModePopover().isOpen(); }));
 
     // A receiver's button mode is a chooser; a Sedge's a toggle.

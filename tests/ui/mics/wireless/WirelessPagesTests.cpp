@@ -185,19 +185,22 @@ TEST_F(WirelessPages, TheAirletReceiverFollowsItsRecordAndWritesIt)
     click(page.getButtonModeButton());
     EXPECT_EQ(rx.buttonMode.get(), WirelessDeviceTypes::buttonNone);
 
-    // gain mode steps 0 1 2 0, a value outside stays
-    rx.outputGainMode.set(WirelessDeviceTypes::gainCoarse);
-    std::vector<int> modes;
-    for (int i = 0; i < 3; ++i)
+    // A click lands only on a mode the program sends: coarse and fine take
+    // turns, the unit's own camera output steps on to coarse, a value
+    // outside stays.
+    const struct
     {
+        int from, to;
+        const char* shown;
+    } steps[] = { { 0, 1, "Fine" }, { 1, 0, "Coarse" }, { 2, 0, "Coarse" }, { 7, 7, "" } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.from);
+        rx.outputGainMode.set(WirelessDeviceTypes::OutputGainMode(step.from));
         click(page.getGainModeButton());
-        modes.push_back(rx.outputGainMode.get());
+        EXPECT_EQ(int(rx.outputGainMode.get()), step.to);
+        EXPECT_EQ(page.getGainModeButton().getButtonText().toStdString(), step.shown);
     }
-    EXPECT_EQ(modes, (std::vector<int> { 1, 2, 0 }));
-    rx.outputGainMode.set(WirelessDeviceTypes::OutputGainMode(7));
-    click(page.getGainModeButton());
-    EXPECT_EQ(int(rx.outputGainMode.get()), 7);
-    EXPECT_EQ(page.getGainModeButton().getButtonText(), "");
 
     // backlight, fine gain both ways
     rx.backlightLevel.set(0);
