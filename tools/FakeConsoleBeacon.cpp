@@ -115,20 +115,19 @@ FakeConsoleBeacon::FakeConsoleBeacon(std::string address, Clock& c, Ports p)
 FakeConsoleBeacon::FakeConsoleBeacon(std::string address, const Identity& identity, Clock& c, Ports p)
     : ownAddress(std::move(address)), clock(c), ports(p), replies { replyOf(identity) }
 {
-    bound = bindSockets();
+    // Without its wake-up the serving thread could never be told to end.
     wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    server = std::thread([this] { run(); });
+    bound = wake >= 0 && bindSockets();
+    if (wake >= 0)
+        server = std::thread([this] { run(); });
 }
 
 FakeConsoleBeacon::~FakeConsoleBeacon()
 {
     stopping = true;
-    if (wake >= 0)
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
-    }
-    server.join();
+    poke();
+    if (server.joinable())
+        server.join();
     std::lock_guard lock(mutex);
     for (auto& link : links)
         closeFd(link.fd);
@@ -208,6 +207,7 @@ void FakeConsoleBeacon::setPresence(Presence mode)
         if (filler >= 0)
             ::connect(filler, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
+    poke();
 }
 
 void FakeConsoleBeacon::closeLink(Link& link, bool reset)
@@ -240,6 +240,7 @@ void FakeConsoleBeacon::closeLinks()
     for (auto& link : links)
         closeLink(link, false);
     links.clear();
+    poke();
 }
 
 void FakeConsoleBeacon::resetLinks()
@@ -248,12 +249,14 @@ void FakeConsoleBeacon::resetLinks()
     for (auto& link : links)
         closeLink(link, true);
     links.clear();
+    poke();
 }
 
 void FakeConsoleBeacon::flush()
 {
     std::lock_guard lock(mutex);
     serve();
+    poke(); // links it took are the serving thread's to watch from now on
 }
 
 void FakeConsoleBeacon::answerDatagrams(int fd)
@@ -330,29 +333,52 @@ void FakeConsoleBeacon::serve()
     std::erase_if(links, [](const Link& l) { return l.fd < 0; });
 }
 
+void FakeConsoleBeacon::poke()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+}
+
 void FakeConsoleBeacon::run()
 {
     while (!stopping)
     {
+        // Only what serve() can take: a listener with a full table of links,
+        // or whose backlog a stall keeps filled, stays readable and would
+        // turn the wait into a spin.
         std::vector<pollfd> fds;
         {
             std::lock_guard lock(mutex);
-            for (const int fd : { broadcastSocket, ownSocket, listener })
+            for (const int fd : { broadcastSocket, ownSocket })
                 if (fd >= 0)
                     fds.push_back({ fd, POLLIN, 0 });
+            if (presence == Presence::accept && listener >= 0 && links.size() < maxLinks)
+                fds.push_back({ listener, POLLIN, 0 });
             if (presence != Presence::stall)
                 for (const auto& link : links)
                     fds.push_back({ link.fd, POLLIN, 0 });
         }
         fds.push_back({ wake, POLLIN, 0 });
-        // Only a wake-up: serve() reads every socket without waiting, and a
+        // Blocks until a datagram, a link or a ping arrives, or poke() says
+        // the descriptors changed: a beacon at rest costs its process no
+        // wake-up. serve() reads every socket without waiting, and a
         // descriptor closed meanwhile by a test is simply not read again.
-        ::poll(fds.data(), nfds_t(fds.size()), 50);
+        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0 && errno != EINTR)
+            return;
         if (stopping)
             return;
+        std::uint64_t told = 0;
+        [[maybe_unused]] const auto drained = ::read(wake, &told, sizeof told);
         std::lock_guard lock(mutex);
+        ++passCount;
         serve();
     }
+}
+
+std::size_t FakeConsoleBeacon::passes() const
+{
+    std::lock_guard lock(mutex);
+    return passCount;
 }
 
 std::size_t FakeConsoleBeacon::broadcasts() const

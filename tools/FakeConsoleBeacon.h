@@ -91,6 +91,8 @@ public:
     std::size_t openLinks() const;
     std::size_t pings() const;
     std::vector<std::int64_t> pingTimes() const;
+    // Times the serving thread woke to serve: it sleeps while nothing arrives.
+    std::size_t passes() const;
 
 private:
     struct Link
@@ -106,6 +108,7 @@ private:
     void serve(); // with mutex held
     void answerDatagrams(int fd);
     void run();
+    void poke(); // the serving thread looks again at what it waits on
 
     const std::string ownAddress;
     Clock& clock;
@@ -124,6 +127,7 @@ private:
     std::size_t pingCount = 0;
     std::vector<std::int64_t> broadcastsAt;
     std::vector<std::int64_t> pingsAt;
+    std::size_t passCount = 0;
 
     int wake = -1;
     std::atomic<bool> stopping { false };

@@ -173,6 +173,7 @@ LinnetFifthGen::LinnetFifthGen(HidDevices& devices, ZarnexFx::FxEnable fxEnable)
     target.changing.connect(&LinnetFifthGen::OnTargetChanging, this);
     target.changed.connect(&LinnetFifthGen::OnTargetChanged, this);
     highPassFilter.changed.connect(&LinnetFifthGen::OnHighPassFilterChanged, this);
+    floatMode.changed.connect([this](bool on) { floatModeHeld.store(on); });
     chain(fxParams, zarnexFx->params);
     zarnexFx->active.set(fxEnable == ZarnexFx::fxEnabled);
 }
@@ -239,7 +240,10 @@ void LinnetFifthGen::Poll()
     std::uint8_t mode = 0;
     const bool answered = QueryFloatMode(mode);
     // A unit that stopped answering reads as not recording in float.
-    postToMessageThread([this, on = answered && mode == 1] { floatMode.set(on); });
+    const bool on = answered && mode == 1;
+    if (on == floatModeHeld.load())
+        return;
+    postToMessageThread([this, on] { floatMode.set(on); });
 }
 
 void LinnetFifthGen::hiResTimerCallback()

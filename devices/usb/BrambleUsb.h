@@ -72,4 +72,9 @@ private:
     void OnTargetChanged(int id);
     void OnHighPassFilterChanged(HighPassFiltrable value);
     void hiResTimerCallback() override;
+
+    // What floatMode holds, for the tick: a value it holds already is not
+    // posted, where the 100 ms query woke the message thread ten times a
+    // second for nothing.
+    std::atomic<bool> floatModeHeld { false };
 };

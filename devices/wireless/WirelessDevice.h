@@ -85,6 +85,9 @@ public:
     // Any thread: fn runs on the message thread unless the traffic has been
     // stopped by then (the object is going).
     void post(std::function<void()> fn) const;
+    // Any thread: while it lives, what this object posts on the calling
+    // thread joins the batch open around it (another object's poll tick).
+    MessageThreadPoster::Batch holdPosts() const { return MessageThreadPoster::Batch(poster); }
 
 protected:
     // Message thread: the poll timer stopped (a running tick waited for) and

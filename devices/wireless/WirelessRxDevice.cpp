@@ -228,6 +228,8 @@ bool WirelessRxDevice::Poll(bool storeNow)
         for (std::size_t n = 0; n < throughTransmitters.size(); ++n)
         {
             auto& transmitter = *throughTransmitters[n];
+            // Its answers go with the receiver's, in the tick's one message.
+            const auto held = transmitter.holdPosts();
             if (usePollMicro)
                 publication.present[n] = transmitter.PollMicro(storeNow);
             else // a synchronisation applies the status before it publishes the presence, so a

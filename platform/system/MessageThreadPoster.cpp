@@ -16,16 +16,30 @@ MessageThreadPoster::~MessageThreadPoster()
 
 namespace {
 thread_local MessageThreadPoster::Batch* openBatch = nullptr;
+std::atomic<std::uint64_t> posted { 0 };
+
+bool handOver(std::function<void()> fn)
+{
+    ++posted;
+    return juce::MessageManager::callAsync(std::move(fn));
+}
 } // namespace
+
+std::uint64_t MessageThreadPoster::messagesPosted()
+{
+    return posted.load();
+}
 
 bool MessageThreadPoster::post(std::function<void()> fn) const
 {
+    // Into the innermost batch, which hands its own to the one around it:
+    // what the thread posts keeps its order across posters.
     for (auto* batch = openBatch; batch != nullptr; batch = batch->outer)
         if (&batch->poster == this)
         {
             if (!alive->load())
                 return false;
-            batch->held.push_back(std::move(fn));
+            openBatch->held.push_back({ alive, std::move(fn) });
             return true;
         }
     return postNow(std::move(fn));
@@ -36,7 +50,7 @@ bool MessageThreadPoster::postNow(std::function<void()> fn) const
     if (!alive->load())
         return false;
     std::weak_ptr<std::atomic<bool>> token = alive;
-    return juce::MessageManager::callAsync([token, fn = std::move(fn)] {
+    return handOver([token, fn = std::move(fn)] {
         // Checked on the message thread, where cancel() runs too, so the
         // owner cannot go away between this test and the call.
         if (auto flag = token.lock(); flag && flag->load())
@@ -60,20 +74,17 @@ MessageThreadPoster::Batch::~Batch()
     openBatch = outer;
     if (held.empty())
         return;
-    if (held.size() == 1)
+    if (outer != nullptr)
     {
-        poster.post(std::move(held.front()));
+        for (auto& h : held)
+            outer->held.push_back(std::move(h));
         return;
     }
     // Each keeps its own check against cancel(), as if posted alone: one of
-    // them may end its owner, which cancels the rest.
-    std::weak_ptr<std::atomic<bool>> token = poster.alive;
-    poster.post([token, all = std::move(held)] {
-        for (const auto& fn : all)
-        {
-            if (auto flag = token.lock(); !flag || !flag->load())
-                return;
-            fn();
-        }
+    // them may end its owner, which cancels those of it after it.
+    handOver([all = std::move(held)] {
+        for (const auto& h : all)
+            if (auto flag = h.token.lock(); flag && flag->load())
+                h.fn();
     });
 }

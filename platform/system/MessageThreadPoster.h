@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,7 +27,10 @@ public:
 
     // While one lives, what its thread posts through the poster goes to the
     // message thread as one message when it ends, in order: a poll's answers
-    // wake the message thread once, not once each.
+    // wake the message thread once, not once each. One opened inside another
+    // on the same thread (another object's answers within one poll) hands
+    // what it holds to the one around it, whose message carries both, in
+    // the order they were posted.
     class Batch
     {
     public:
@@ -37,10 +41,20 @@ public:
 
     private:
         friend class MessageThreadPoster;
+        struct Held
+        {
+            // Its own poster's: each runs only while that one is not cancelled.
+            std::weak_ptr<std::atomic<bool>> token;
+            std::function<void()> fn;
+        };
         const MessageThreadPoster& poster;
         Batch* outer;
-        std::vector<std::function<void()>> held;
+        std::vector<Held> held;
     };
+
+    // The messages handed to the message loop so far, by every poster: a
+    // batch counts once.
+    static std::uint64_t messagesPosted();
 
 private:
     bool postNow(std::function<void()> fn) const;

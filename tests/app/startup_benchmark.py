@@ -485,14 +485,21 @@ def table(rows, who, ratios):
         text += " | " + (f"<= {goal}x" if goal is not None else "-") + " |"
         out.append(text)
     if "demo" in rows:
-        # The demo of this tree under the program, an older one under before.
+        # The demo of this tree under the program, an older one under before,
+        # the anchor's CPU in the same windows under it; the ratios are the
+        # medians of those windows' own.
         demo = dict(rows["demo"])
+        if anchor is not None and rows.get("demo_bare"):
+            demo[labels[-1]] = statistics.median(rows["demo_bare"])
         cells = [demo.get(label) for label in labels]
         text = "| the demo with all its units: CPU at rest (% of a core) | " + " | ".join(
             "-" if c is None else f"{c:.1f}" for c in cells)
         if anchor is not None:
-            text += " | -" * (len(labels) - 1)
-        out.append(text + " | <= 3 % |")
+            demo_ratios = dict(rows.get("demo_ratio", []))
+            for label in labels[:-1]:
+                r = demo_ratios.get(label)
+                text += " | " + (f"{r:.2f}x" if r is not None else "-")
+        out.append(text + " | <= 2.0x |")
     return "\n".join(out)
 
 
@@ -603,6 +610,8 @@ def main():
                     r = paired_ratio(cpu, beside_cpu)
                     print(f"  CPU at rest / the bare JUCE app's, window by window: median {r[0]:.2f}x, "
                           f"lowest {r[1]:.2f}x, highest {r[2]:.2f}x", flush=True)
+                    rows.setdefault("demo_ratio", []).append((label, r[0]))
+                    rows.setdefault("demo_bare", []).extend(beside_cpu)
                 rows["demo"].append((label, statistics.median(cpu)))
     print(flush=True)
     print(table(rows, who, ratios), flush=True)

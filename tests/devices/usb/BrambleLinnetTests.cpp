@@ -8,6 +8,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "platform/system/MessageThreadPoster.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tools/SteppingClock.h"
@@ -443,6 +444,31 @@ TEST_F(LinnetTest, FloatModeFollowsTheQueryAndFallsBackWhenItFails)
         table.reset();
         backend->unplug(unitHandle);
     }
+}
+
+// The 100 ms query of a float mode that stays as it is wakes no message
+// thread; a change at the unit, or of the property on the program's side,
+// is posted at the next tick.
+TEST_F(LinnetTest, AFloatModeThePropertyHoldsIsNotPosted)
+{
+    plug(P::linnetFifthGen);
+    linnet = std::make_unique<LinnetFifthGen>(*table, ZarnexFx::fxDisabled);
+    linnet->target.set(id);
+    const auto postedBy = [this](int ticks) {
+        const auto before = MessageThreadPoster::messagesPosted();
+        for (int i = 0; i < ticks; ++i)
+            tick(100);
+        return MessageThreadPoster::messagesPosted() - before;
+    };
+    EXPECT_EQ(postedBy(5), 0u);
+    unit->setFloatMode(1);
+    EXPECT_EQ(postedBy(1), 1u);
+    EXPECT_TRUE(linnet->floatMode.get());
+    EXPECT_EQ(postedBy(5), 0u);
+
+    linnet->floatMode.set(false); // as the session's record would
+    EXPECT_EQ(postedBy(1), 1u);
+    EXPECT_TRUE(linnet->floatMode.get()) << "the unit's value again";
 }
 
 TEST_F(LinnetTest, APostedValueAfterDestructionDoesNothing)

@@ -7,6 +7,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "platform/system/MessageThreadPoster.h"
 #include "tests/devices/RecordCopy.h"
 #include "tests/devices/usb/MicrophoneTestSupport.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
@@ -476,6 +477,24 @@ TEST_F(WirelessRxTest, ATickReadsTheReceiverThenEachTransmitterStatusAndName)
         EXPECT_EQ(tx->deviceClock.get(), r.deviceClock.get()) << "the receiver's clock";
     }
     EXPECT_EQ(r.deviceClock.get(), 1'700'000'000u);
+}
+
+// The transmitters' answers wake the message thread with the receiver's,
+// not once more each.
+TEST_F(WirelessRxTest, ATickHandsItsAnswersAndItsTransmittersOverInOneMessage)
+{
+    bothTransmittersPresent();
+    auto& r = make();
+    startPolling();
+    const auto before = MessageThreadPoster::messagesPosted();
+    clock.advance(500);
+    EXPECT_EQ(MessageThreadPoster::messagesPosted() - before, 1u);
+    ASSERT_TRUE(pumpPosted());
+    for (auto& tx : r.throughTransmitters)
+    {
+        EXPECT_TRUE(tx->presenceReset.get());
+        EXPECT_EQ(tx->deviceName.get(), tx->transmitterIndex == 0 ? "TX one" : "TX two");
+    }
 }
 
 TEST_F(WirelessRxTest, ANameIsReadOnlyForATransmitterThatAnswers)

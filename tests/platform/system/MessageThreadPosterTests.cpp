@@ -91,6 +91,48 @@ TEST(MessageThreadPoster, AnAnswerOfABatchThatCancelsThePosterStopsTheRest)
     EXPECT_EQ(order, (std::vector<char> { 'a', 'b' }));
 }
 
+// Another object's answers within one poll (a batch of its poster opened
+// inside the poll's) travel in the poll's one message, in order; a poster
+// cancelled before it runs keeps only its own from running.
+TEST(MessageThreadPoster, ABatchInsideAnotherPostersBatchJoinsItsMessage)
+{
+    MessageThreadPoster poster;
+    auto other = std::make_unique<MessageThreadPoster>();
+    std::vector<char> order;
+    const auto before = MessageThreadPoster::messagesPosted();
+    std::thread([&] {
+        MessageThreadPoster::Batch batch(poster);
+        poster.post([&] { order.push_back('a'); });
+        {
+            MessageThreadPoster::Batch inner(*other);
+            other->post([&] { order.push_back('x'); });
+            poster.post([&] { order.push_back('b'); });
+            other->post([&] { order.push_back('y'); });
+        }
+        poster.post([&] { order.push_back('c'); });
+    }).join();
+    EXPECT_EQ(MessageThreadPoster::messagesPosted() - before, 1u);
+    ASSERT_TRUE(pumpUntil([&] { return order.size() == 5; }));
+    EXPECT_EQ(order, (std::vector<char> { 'a', 'x', 'b', 'y', 'c' }));
+
+    order.clear();
+    std::thread([&] {
+        MessageThreadPoster::Batch batch(poster);
+        poster.post([&] { order.push_back('a'); });
+        {
+            MessageThreadPoster::Batch inner(*other);
+            other->post([&] { order.push_back('x'); });
+        }
+        poster.post([&] { order.push_back('c'); });
+    }).join();
+    other->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return order.size() == 2; }));
+    bool marker = false;
+    juce::MessageManager::callAsync([&] { marker = true; });
+    ASSERT_TRUE(pumpUntil([&] { return marker; }));
+    EXPECT_EQ(order, (std::vector<char> { 'a', 'c' }));
+}
+
 } // namespace
 
 // A slot that holds the poster may finish on the emitting thread after the
