@@ -7,9 +7,10 @@
 // dies). Making the certificates takes a while: one a suite.
 #pragma once
 
-#include <string>
+#include "tools/HelperProcess.h"
 
-#include <sys/types.h>
+#include <memory>
+#include <string>
 
 namespace sim {
 
@@ -40,8 +41,7 @@ public:
 private:
     std::string work, root;
     std::string why;
-    pid_t pid = -1;
-    int keepAlive = -1; // its standard input
+    std::unique_ptr<HelperProcess> server;
 };
 
 } // namespace sim

@@ -6,14 +6,13 @@
 #pragma once
 
 #include "tools/FileServiceLog.h"
+#include "tools/HelperProcess.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <sys/types.h>
 
 class DemoFileService
 {
@@ -41,8 +40,7 @@ public:
     const std::string& unavailable() const { return why; }
 
 private:
-    pid_t pid = -1;
-    int keepAlive = -1; // the helper's standard input: it serves until this closes
+    std::unique_ptr<sim::HelperProcess> service; // serves until it goes
     juce::File home;
     std::string log; // where the service notes what it does
     std::string why;
