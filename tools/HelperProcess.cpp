@@ -1,21 +1,20 @@
 #include "tools/HelperProcess.h"
 
+#include "platform/system/SpawnProgram.h"
+
 #include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace sim {
 
 HelperProcess::HelperProcess(const std::vector<std::string>& argv, int graceMs) : grace(graceMs)
 {
-    if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
+    if (argv.empty())
         return;
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
@@ -26,38 +25,16 @@ HelperProcess::HelperProcess(const std::vector<std::string>& argv, int graceMs) 
         ::close(in[1]);
         return;
     }
-    std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (auto& a : args)
-        argp.push_back(a.data());
-    argp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    // It starts with default signal handling whatever ours are.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int spawned = ::posix_spawn(&pid, argp[0], &actions, &attributes, argp.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const auto started = platform::startProgramOn(argv[0], argv, in[0], out[1]);
     ::close(in[0]);
     ::close(out[1]);
-    if (spawned != 0)
+    if (!started)
     {
-        pid = -1;
         ::close(in[1]);
         ::close(out[0]);
         return;
     }
+    pid = *started;
     input = in[1];
     output = out[0];
 }

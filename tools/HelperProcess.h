@@ -1,7 +1,8 @@
 // A helper program the simulators start beside them (the HTTPS server, the
 // SFTP peer): it keeps running while its standard input stays open and says
 // what it is ready for in lines on its standard output. Its standard error
-// stays ours; nothing else of ours reaches it. It goes with the object: its
+// stays ours; nothing else of ours reaches it, and it starts with default
+// signals. It goes with the object: its
 // input closes, and one that has not ended within graceMs is killed.
 #pragma once
 

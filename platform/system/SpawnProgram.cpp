@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <functional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -76,9 +77,28 @@ public:
                 && ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) != 0)
             || ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0)
             return false;
+        return defaultSignals();
+    }
 
-        // The program ignores SIGPIPE and threads block signals; a tool must
-        // not inherit either.
+    bool prepareOn(int input, int output)
+    {
+        if (!okActions || !okAttributes)
+            return false;
+        if (::posix_spawn_file_actions_adddup2(&actions, input, 0) != 0
+            || ::posix_spawn_file_actions_adddup2(&actions, output, 1) != 0
+            || ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0)
+            return false;
+        return defaultSignals();
+    }
+
+    posix_spawn_file_actions_t actions {};
+    posix_spawnattr_t attributes {};
+
+private:
+    // The program ignores SIGPIPE and threads block signals; a tool must
+    // not inherit either.
+    bool defaultSignals()
+    {
         sigset_t all, none;
         sigfillset(&all);
         sigemptyset(&none);
@@ -86,17 +106,16 @@ public:
             && ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
     }
 
-    posix_spawn_file_actions_t actions {};
-    posix_spawnattr_t attributes {};
-
-private:
     bool okActions = false;
     bool okAttributes = false;
 };
 
 } // namespace
 
-std::optional<pid_t> startProgram(const std::string& program, const std::vector<std::string>& argv, ProgramOutput output)
+namespace {
+
+std::optional<pid_t> spawn(const std::string& program, const std::vector<std::string>& argv,
+                           const std::function<bool(SpawnSetup&)>& prepare)
 {
     if (program.empty() || program.front() != '/' || program.find('\0') != std::string::npos)
         return std::nullopt;
@@ -111,13 +130,26 @@ std::optional<pid_t> startProgram(const std::string& program, const std::vector<
     pointers.push_back(nullptr);
 
     SpawnSetup setup;
-    if (!setup.prepare(output))
+    if (!prepare(setup))
         return std::nullopt;
 
     pid_t pid = -1;
     if (::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, pointers.data(), environ) != 0)
         return std::nullopt;
     return pid;
+}
+
+} // namespace
+
+std::optional<pid_t> startProgram(const std::string& program, const std::vector<std::string>& argv, ProgramOutput output)
+{
+    return spawn(program, argv, [output](SpawnSetup& setup) { return setup.prepare(output); });
+}
+
+std::optional<pid_t> startProgramOn(const std::string& program, const std::vector<std::string>& argv, int input,
+                                    int output)
+{
+    return spawn(program, argv, [input, output](SpawnSetup& setup) { return setup.prepareOn(input, output); });
 }
 
 std::optional<int> runProgram(const std::string& program, const std::vector<std::string>& arguments, Clock& clock,

@@ -26,6 +26,11 @@ enum class ProgramOutput
 // or an argument is unusable or it could not be started.
 std::optional<pid_t> startProgram(const std::string& program, const std::vector<std::string>& argv, ProgramOutput output);
 
+// Starts program as startProgram() does, with the descriptors input and
+// output (ours, left open here) as its standard input and output.
+std::optional<pid_t> startProgramOn(const std::string& program, const std::vector<std::string>& argv, int input,
+                                    int output);
+
 // Starts program as startProgram() does, with the arguments after argv[0]
 // (the path) and output discarded, and waits for it, at most timeoutMs of
 // clock time; a tool that is still running then is killed.

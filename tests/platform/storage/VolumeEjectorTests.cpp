@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testing_support::TempFolder;
@@ -240,6 +242,49 @@ TEST(RunProgram, RefusesRelativeOrMissingProgramsAndKillsAHungOne)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(platform::runProgram("/bin/sleep", { "30" }, systemClock(), 200));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(StartProgramOn, TheChildReadsAndWritesTheGivenDescriptorsAndStartsClean)
+{
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(::dup2(fd, 57), 0);
+
+    // Its first input line back, then its ignored signals and whether 57 reached it.
+    const auto pid = platform::startProgramOn(
+        "/bin/sh",
+        { "/bin/sh", "-c", "read -r line; echo \"$line\"; grep '^SigIgn:' /proc/$$/status; "
+                           "if [ -e /proc/$$/fd/57 ]; then echo leaked; fi" },
+        in[0], out[1]);
+    ::close(57);
+    ::close(fd);
+    std::signal(SIGPIPE, oldPipe);
+    ::close(in[0]);
+    ::close(out[1]);
+    ASSERT_TRUE(pid);
+    ASSERT_EQ(::write(in[1], "hello there\n", 12), 12);
+    ::close(in[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;)
+    {
+        if (got < 0 && errno == EINTR)
+            continue;
+        ASSERT_GT(got, 0);
+        text.append(buffer, std::size_t(got));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(*pid, &status, 0), *pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_EQ(text.rfind("hello there\nSigIgn:", 0), 0u) << text;
+    const auto sig = text.substr(12);
+    EXPECT_EQ(std::stoull(sig.substr(sig.find_first_not_of(" \t", 7)), nullptr, 16) & 0x1000u, 0u) << sig;
+    EXPECT_EQ(text.find("leaked"), std::string::npos);
 }
 
 TEST(FakeVolumeEjector, RecordsAndUnmountsFromItsTable)
