@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -70,6 +72,28 @@ std::vector<std::int16_t> readRaw(const juce::File& file)
     return samples;
 }
 
+// Counts the device's requests for blocks. The framework's ALSA thread
+// writes a block after the callback that rendered it, and one closed in
+// between is never written: a block has reached ALSA once the device has
+// asked for the one after it.
+class BlockRequests : public juce::AudioIODeviceCallback
+{
+public:
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* output, int numChannels, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext&) override
+    {
+        // The manager adds a second callback's output to the first's.
+        for (int c = 0; c < numChannels; ++c)
+            if (output[c] != nullptr)
+                std::fill(output[c], output[c] + numSamples, 0.0f);
+        ++count;
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::atomic<int> count { 0 };
+};
+
 class AlsaPlayback : public ::testing::Test
 {
 protected:
@@ -81,6 +105,7 @@ protected:
     }
     void TearDown() override
     {
+        manager.removeAudioCallback(&requests);
         manager.removeAudioCallback(&callback);
         manager.closeAudioDevice();
         links.clear();
@@ -105,6 +130,7 @@ protected:
     AudioDeviceStatus status;
     std::vector<sigslot::scoped_connection> links;
     OrvaneAudioCallback callback { &status, player.get() };
+    BlockRequests requests;
     juce::AudioDeviceManager manager;
     ManualClock clock;
     Property_Base<juce::String> outputDevice { pcmDescription };
@@ -146,9 +172,17 @@ TEST_F(AlsaPlayback, PlaysTheRecordingAsSoxRendersIt)
     auto* stream = player->GetFileStream();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return stream->IsEndOfFile() && stream->GetNumReady() == frames; },
                                            testing_support::boundedWaitMs(10000)));
+    manager.addAudioCallback(&requests);
     player->Play();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return player->position.load() >= frames; },
                                            testing_support::boundedWaitMs(20000)));
+    // The last block is rendered; closed now, the device could drop it. The
+    // count may still be the block's before: the requests callback runs after
+    // the player's.
+    const int requested = requests.count.load();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return requests.count.load() >= requested + 2; },
+                                           testing_support::boundedWaitMs(10000)));
+    manager.removeAudioCallback(&requests);
     manager.removeAudioCallback(&callback);
     manager.closeAudioDevice();
 

@@ -477,6 +477,91 @@ int writtenOnAGlibThread()
     return 0;
 }
 
+// --- a function handed to another thread's main context --------------------
+
+// A thread that runs a main context of its own, owning it before the caller
+// hands it anything, so that the handed function runs there, not at once on
+// the caller's thread.
+struct ContextThread
+{
+    GMainContext* context = g_main_context_new();
+    GMainLoop* loop = g_main_loop_new(context, FALSE);
+    GThread* thread = nullptr;
+};
+
+gpointer runContext(gpointer record)
+{
+    auto* owner = static_cast<ContextThread*>(record);
+    g_main_context_acquire(owner->context);
+    reachStage(1);
+    g_main_loop_run(owner->loop);
+    g_main_context_release(owner->context);
+    return nullptr;
+}
+
+// The handed functions, each ending the context's loop.
+gboolean plantedHandedReads(gpointer loop)
+{
+    awaitStage(2);
+    readSum = static_cast<unsigned>(plantedCountRead()); // after the caller's write, unordered with it
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_REMOVE;
+}
+
+gboolean plantedHandedRaises(gpointer loop)
+{
+    plantedCountRaised();
+    reachStage(2);
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_REMOVE;
+}
+
+// The caller's side of the hand-off: whether it raises the count after it,
+// else reads it once the handed function has raised it.
+int handedOffToAnotherContext(bool callerWritesAfter)
+{
+    static ContextThread owner;
+    owner.thread = g_thread_new("planted-context", runContext, &owner);
+    awaitStage(1);
+    g_main_context_invoke_full(owner.context, G_PRIORITY_DEFAULT,
+                               callerWritesAfter ? plantedHandedReads : plantedHandedRaises, owner.loop, nullptr);
+    if (callerWritesAfter)
+    {
+        plantedCountRaised();
+        reachStage(2);
+    }
+    else
+    {
+        awaitStage(2);
+        readSum = static_cast<unsigned>(plantedCountRead()); // after the function's write, unordered with it
+    }
+    g_thread_join(owner.thread);
+    return 0;
+}
+
+// --- a thread let go of ----------------------------------------------------------
+
+gpointer raiseTheCount(gpointer)
+{
+    plantedCountRaised();
+    reachStage(1);
+    return nullptr;
+}
+
+// A thread of the test bed's worker's name, read from before the last
+// reference to it goes, or one of another name, read from after.
+int readAroundTheLetGo(const char* name, bool readsBefore)
+{
+    GThread* thread = g_thread_new(name, raiseTheCount, nullptr);
+    if (!readsBefore)
+        g_thread_unref(thread);
+    awaitStage(1);
+    readSum = static_cast<unsigned>(plantedCountRead()); // after the write, unordered with it
+    if (readsBefore)
+        g_thread_unref(thread);
+    return 0;
+}
+
 struct Mode
 {
     std::string_view name;
@@ -519,6 +604,18 @@ const Mode modes[] = {
     { "testbed-socket-closed-twice", testbedSocketClosedTwice },
     // A count written on a thread GLib made, read on the main thread.
     { "written-on-a-glib-thread", writtenOnAGlibThread },
+    // A count raised by the caller after it handed a function reading it to
+    // another thread's main context.
+    { "written-after-a-hand-off", [] { return handedOffToAnotherContext(true); } },
+    // A count raised by a function handed to another thread's main context,
+    // read by the caller after the hand-off.
+    { "read-after-a-hand-off", [] { return handedOffToAnotherContext(false); } },
+    // A count raised on a thread of the test bed's worker's name, read
+    // before the last reference to the thread goes.
+    { "read-before-a-worker-is-let-go", [] { return readAroundTheLetGo("umockdev-testbed-worker", true); } },
+    // A count raised on a thread of another name, read after the last
+    // reference to it went, without a join.
+    { "read-after-a-thread-is-let-go", [] { return readAroundTheLetGo("planted", false); } },
 };
 
 } // namespace

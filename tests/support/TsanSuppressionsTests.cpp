@@ -148,7 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
         // A count written by the program's code on a thread GLib made.
         PlantedRace { "written-on-a-glib-thread",
                       Options::umockdevPreloaded,
-                      { "plantedCountRaised", "plantedCountRead", "libglib-2.0.so.0" } }),
+                      { "plantedCountRaised", "plantedCountRead", "libglib-2.0.so.0" } },
+        // The order the umockdev binaries are given for a function handed to
+        // another thread's main context (UmockdevThreadOrder.cpp, through
+        // whose runHandedOff it runs) leaves what the caller does after the
+        // hand-off unordered with it.
+        PlantedRace { "written-after-a-hand-off",
+                      Options::umockdevPreloaded,
+                      { "plantedCountRaised", "plantedCountRead", "runHandedOff" } },
+        PlantedRace { "read-after-a-hand-off",
+                      Options::umockdevPreloaded,
+                      { "plantedCountRaised", "plantedCountRead", "runHandedOff" } },
+        // The join they are given as the test bed lets its worker go orders
+        // nothing before it, nor any other thread let go of.
+        PlantedRace { "read-before-a-worker-is-let-go",
+                      Options::umockdevPreloaded,
+                      { "plantedCountRaised", "plantedCountRead", "'umockdev-testbed-worker'" } },
+        PlantedRace { "read-after-a-thread-is-let-go",
+                      Options::umockdevPreloaded,
+                      { "plantedCountRaised", "plantedCountRead" } }),
     [](const testing::TestParamInfo<PlantedRace>& info) {
         std::string name;
         for (const char* c = info.param.mode; *c != 0; ++c)
