@@ -153,10 +153,14 @@ class Setup(unittest.TestCase):
         os.chmod(os.path.join(self.bin, "udevadm"), 0o755)
 
     def setup(self):
-        env = dict(os.environ, ORVANE_UDEV_RULES_DIR=self.rules, PATH=self.bin + ":" + os.environ["PATH"])
+        # The fonts setup installs go to a data folder of the test's own, not
+        # the caller's; what it says of them is not the rule step's.
+        env = dict(os.environ, ORVANE_UDEV_RULES_DIR=self.rules, PATH=self.bin + ":" + os.environ["PATH"],
+                   XDG_DATA_HOME=os.path.join(self.folder.name, "data"))
         env.pop("CI", None)
         run = subprocess.run(["bash", SETUP], capture_output=True, text=True, env=env)
         self.assertEqual(run.returncode, 0, run.stderr)
+        run.stdout = "".join(line for line in run.stdout.splitlines(True) if not line.startswith("install-fonts: "))
         calls = []
         if os.path.exists(self.log):
             with open(self.log) as f:
