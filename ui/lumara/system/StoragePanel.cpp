@@ -146,6 +146,9 @@ void LumaraSystemPanel::StoragePanel::UpdateStorages()
     usbSelector.setButtonText(juce::translate(usb ? "USB Storage" : "No USB Storage"));
     usbSelector.setEnabled(usb);
     mode.set(chooseMode(mode.get(), media, usb));
+    // A disk cleared and reported again within one settling keeps its mode,
+    // and its new sizes came while it was not present.
+    UpdateUsage();
 }
 
 void LumaraSystemPanel::StoragePanel::OnModeChanged(Mode m)

@@ -345,6 +345,14 @@ TEST_F(StorageSection, UsageBarTakesItsColourAndLengthAndBadSizesStayInside)
         EXPECT_GE(storage().getUsedFraction(), 0.0f);
         EXPECT_LE(storage().getUsedFraction(), 1.0f);
     }
+    // An erase: the console clears its disks and reports the card again,
+    // emptied, sooner than the presence settles; the page shows the new usage.
+    report("uSD", "1000", "900");
+    ASSERT_EQ(storage().getUsageLabel().getText(), "900 bytes of 1000 bytes used");
+    ASSERT_TRUE(tell({ "/diskStatus/clear", {} }, [&] { return !media.present.get(); }));
+    report("uSD", "1000", "64");
+    EXPECT_EQ(storage().mode.get(), StorageMode::Media);
+    EXPECT_EQ(storage().getUsageLabel().getText(), "64 bytes of 1000 bytes used");
     media.present.set(false);
     steps().advance(250);
     EXPECT_FALSE(storage().getUsageLabel().isVisible());
